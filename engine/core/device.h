@@ -1,0 +1,75 @@
+#pragma once
+// Device queries the game makes of its platform: network reachability, the screen, keeping
+// the screen awake, opening a web address and quitting. HeadlessDevice is the default: a
+// fixed screen, reachability as a setting, and addresses recorded instead of opened.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Log;
+
+enum class Reachability { NotReachable, ViaCarrier, ViaLocalArea };
+
+struct Resolution {
+    int width = 0;
+    int height = 0;
+    bool operator==(const Resolution&) const = default;
+};
+
+// True for http:// and https:// addresses with a host and no control characters or spaces;
+// anything else is refused before it reaches the system opener.
+bool isOpenableWebAddress(std::string_view address);
+
+class Device {
+public:
+    virtual ~Device() = default;
+
+    Reachability reachability() const { return mOffline ? Reachability::NotReachable : mReach; }
+    void setOffline(bool offline) { mOffline = offline; }
+    void setReachability(Reachability r) { mReach = r; }
+
+    int screenWidth() const { return mScreen.width; }
+    int screenHeight() const { return mScreen.height; }
+    Resolution screen() const { return mScreen; }
+    // Asks for a new resolution; listeners (the window, the renderer) follow it.
+    virtual void setResolution(int width, int height, bool fullScreen);
+    bool fullScreen() const { return mFullScreen; }
+    void onResolutionChanged(std::function<void(Resolution)> listener);
+
+    bool neverSleep() const { return mNeverSleep; }
+    virtual void setNeverSleep(bool on) { mNeverSleep = on; }
+
+    // Opens an http or https address in the system browser. Returns false, with a log line,
+    // for anything else or when no opener could be started.
+    bool openWebAddress(std::string_view address);
+    const std::vector<std::string>& openedAddresses() const { return mOpened; }
+
+    void quit() { mQuitRequested = true; }
+    bool quitRequested() const { return mQuitRequested; }
+
+    void setLog(Log* log) { mLog = log; }
+
+protected:
+    // Starts the system opener; the address has already been checked.
+    virtual bool launchOpener(const std::string& address);
+    Log* mLog = nullptr;
+
+private:
+    Reachability mReach = Reachability::ViaLocalArea;
+    bool mOffline = false;
+    Resolution mScreen{1280, 720};
+    bool mFullScreen = false;
+    bool mNeverSleep = false;
+    bool mQuitRequested = false;
+    std::vector<std::string> mOpened;
+    std::vector<std::function<void(Resolution)>> mResolutionListeners;
+};
+
+// The default device: opening an address only records it.
+using HeadlessDevice = Device;
+
+}  // namespace engine

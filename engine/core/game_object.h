@@ -1,0 +1,148 @@
+#pragma once
+// A GameObject: a named, tagged node of the scene with a Transform and an ordered list of
+// components. Objects are made and destroyed through their World; references to them are
+// Ref<GameObject>, which go empty once the object is destroyed.
+
+#include <any>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+class Component;
+class World;
+
+class GameObject {
+public:
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    World& world() const { return mWorld; }
+    Transform& transform() { return mTransform; }
+    const Transform& transform() const { return mTransform; }
+
+    const std::string& name() const { return mName; }
+    void setName(std::string name) { mName = std::move(name); }
+    const std::string& tag() const { return mTag; }
+    void setTag(std::string tag) { mTag = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return mTag == tag; }
+    int layer() const { return mLayer; }
+    // Layers run 0..31; anything else is refused and logged.
+    void setLayer(int layer);
+
+    bool activeSelf() const { return mActiveSelf; }
+    bool activeInHierarchy() const { return mActiveInHierarchy; }
+    void setActive(bool active);
+    bool destroyed() const { return mDestroyed; }
+    // Survives scene loads (only meaningful on a root object).
+    bool persistent() const { return mPersistent; }
+
+    Lifetime& lifetime() { return mLifetime; }
+    const Lifetime& lifetime() const { return mLifetime; }
+    Ref<GameObject> ref() { return Ref<GameObject>(this); }
+
+    template <class T, class... Args>
+    T& addComponent(Args&&... args);
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    std::vector<T*> getComponents() const;
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* getComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return mComponents; }
+
+    // Calls the operation `name` on every enabled component of this object that handles it.
+    // Returns whether any did; no receiver is not an error.
+    bool sendMessage(std::string_view name, const std::any& arg = {});
+    // The same for this object and all its active descendants.
+    bool broadcastMessage(std::string_view name, const std::any& arg = {});
+
+private:
+    friend class World;
+    friend class Component;
+    friend class Transform;
+    GameObject(World& world, std::string name);
+    void attach(std::unique_ptr<Component> c, std::uint8_t hooks);
+    void refreshHierarchyActive();
+
+    World& mWorld;
+    Transform mTransform;
+    std::string mName;
+    std::string mTag = "Untagged";
+    int mLayer = 0;
+    bool mActiveSelf = true;
+    bool mActiveInHierarchy = true;
+    bool mDestroyed = false;
+    bool mDestroyQueued = false;
+    bool mPersistent = false;
+    std::int32_t mIndex = -1;
+    Lifetime mLifetime;
+    std::vector<std::unique_ptr<Component>> mComponents;
+};
+
+template <class T, class... Args>
+T& GameObject::addComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    attach(std::move(owned), Component::hooksOf<T>());
+    return ref;
+}
+
+template <class T>
+T* GameObject::getComponent() const {
+    for (const auto& c : mComponents)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : mComponents)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* GameObject::getComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !mActiveInHierarchy) return nullptr;
+    if (T* t = getComponent<T>()) return t;
+    for (Transform* child : mTransform.children())
+        if (T* t = child->gameObject().getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !mActiveInHierarchy) return out;
+    for (T* t : getComponents<T>()) out.push_back(t);
+    for (Transform* child : mTransform.children())
+        for (T* t : child->gameObject().getComponentsInChildren<T>(includeInactive))
+            out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* GameObject::getComponentInParent() const {
+    for (const Transform* t = &mTransform; t; t = t->parent())
+        if (T* c = t->gameObject().getComponent<T>()) return c;
+    return nullptr;
+}
+
+}  // namespace engine
+
+#include "engine/core/component.h"

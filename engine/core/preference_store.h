@@ -1,0 +1,42 @@
+#pragma once
+// The preference store: string keys to 32-bit signed integers. Reads of absent keys give the
+// caller's default. The persistent store lives in engine/platform; MemoryPreferenceStore is
+// the null version for tests and for runs that keep nothing.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+    virtual std::int32_t getInt(std::string_view key, std::int32_t fallback = 0) const = 0;
+    virtual void setInt(std::string_view key, std::int32_t value) = 0;
+    virtual bool hasKey(std::string_view key) const = 0;
+    virtual void deleteKey(std::string_view key) = 0;
+    virtual void deleteAll() = 0;
+    // Every key and value, ordered by key.
+    virtual std::vector<std::pair<std::string, std::int32_t>> entries() const = 0;
+    // A quiet moment (a scene change, the end of a run): a good time to tidy the file.
+    virtual void idle() {}
+};
+
+class MemoryPreferenceStore final : public PreferenceStore {
+public:
+    std::int32_t getInt(std::string_view key, std::int32_t fallback = 0) const override;
+    void setInt(std::string_view key, std::int32_t value) override;
+    bool hasKey(std::string_view key) const override;
+    void deleteKey(std::string_view key) override;
+    void deleteAll() override;
+    std::vector<std::pair<std::string, std::int32_t>> entries() const override;
+
+private:
+    std::map<std::string, std::int32_t, std::less<>> mValues;
+};
+
+}  // namespace engine
