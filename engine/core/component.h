@@ -34,7 +34,7 @@ struct ParticleCollision;
 }
 
 class Component {
-public:
+  public:
     Component() = default;
     virtual ~Component();
     Component(const Component&) = delete;
@@ -106,7 +106,7 @@ public:
     template <class T>
     static constexpr HookMask hooksOf();
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     friend class HookList;
@@ -148,6 +148,59 @@ constexpr HookMask Component::hooksOf() {
 #include "engine/core/game_object.h"
 
 namespace engine {
+// Template members of GameObject and Component, defined once both classes are complete.
+template <class T, class... Args>
+T& GameObject::addComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    attach(std::move(owned), Component::hooksOf<T>());
+    return ref;
+}
+
+template <class T>
+T* GameObject::getComponent() const {
+    for (const auto& c : mComponents)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : mComponents)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* GameObject::getComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !mActiveInHierarchy) return nullptr;
+    if (T* t = getComponent<T>()) return t;
+    for (Transform* child : mTransform.children())
+        if (T* t = child->gameObject().getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !mActiveInHierarchy) return out;
+    for (T* t : getComponents<T>())
+        out.push_back(t);
+    for (Transform* child : mTransform.children())
+        for (T* t : child->gameObject().getComponentsInChildren<T>(includeInactive))
+            out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* GameObject::getComponentInParent() const {
+    for (const Transform* t = &mTransform; t; t = t->parent())
+        if (T* c = t->gameObject().getComponent<T>()) return c;
+    return nullptr;
+}
+
 template <class T>
 T* Component::getComponent() const {
     return mObject->getComponent<T>();

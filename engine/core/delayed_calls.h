@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,7 @@ namespace engine {
 class Component;
 
 class DelayedCalls {
-public:
+  public:
     void add(const void* owner, std::string name, double due, double interval,
              std::function<void()> fn);
     void cancel(const void* owner, std::string_view name);
@@ -24,14 +25,15 @@ public:
     // Runs every call due at `now`, in order of due time, then of scheduling.
     void runDue(double now);
 
-private:
+  private:
     struct Call {
         const void* owner;
         std::string name;
         double due;
         double interval;  // < 0: once
         std::uint64_t order;
-        std::function<void()> fn;
+        // Shared so a repeating call can run while the list grows, without a copy.
+        std::shared_ptr<std::function<void()>> fn;
         bool dead = false;
     };
     std::vector<Call> mCalls;

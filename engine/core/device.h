@@ -25,7 +25,7 @@ struct Resolution {
 bool isOpenableWebAddress(std::string_view address);
 
 class Device {
-public:
+  public:
     virtual ~Device() = default;
 
     Reachability reachability() const { return mOffline ? Reachability::NotReachable : mReach; }
@@ -53,12 +53,12 @@ public:
 
     void setLog(Log* log) { mLog = log; }
 
-protected:
+  protected:
     // Starts the system opener; the address has already been checked.
     virtual bool launchOpener(const std::string& address);
     Log* mLog = nullptr;
 
-private:
+  private:
     Reachability mReach = Reachability::ViaLocalArea;
     bool mOffline = false;
     Resolution mScreen{1280, 720};

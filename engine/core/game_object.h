@@ -20,7 +20,7 @@ class Component;
 class World;
 
 class GameObject {
-public:
+  public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject();
@@ -69,7 +69,7 @@ public:
     // The same for this object and all its active descendants.
     bool broadcastMessage(std::string_view name, const std::any& arg = {});
 
-private:
+  private:
     friend class World;
     friend class Component;
     friend class Transform;
@@ -91,57 +91,6 @@ private:
     Lifetime mLifetime;
     std::vector<std::unique_ptr<Component>> mComponents;
 };
-
-template <class T, class... Args>
-T& GameObject::addComponent(Args&&... args) {
-    static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
-    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
-    T& ref = *owned;
-    attach(std::move(owned), Component::hooksOf<T>());
-    return ref;
-}
-
-template <class T>
-T* GameObject::getComponent() const {
-    for (const auto& c : mComponents)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) return t;
-    return nullptr;
-}
-
-template <class T>
-std::vector<T*> GameObject::getComponents() const {
-    std::vector<T*> out;
-    for (const auto& c : mComponents)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
-    return out;
-}
-
-template <class T>
-T* GameObject::getComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !mActiveInHierarchy) return nullptr;
-    if (T* t = getComponent<T>()) return t;
-    for (Transform* child : mTransform.children())
-        if (T* t = child->gameObject().getComponentInChildren<T>(includeInactive)) return t;
-    return nullptr;
-}
-
-template <class T>
-std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
-    std::vector<T*> out;
-    if (!includeInactive && !mActiveInHierarchy) return out;
-    for (T* t : getComponents<T>()) out.push_back(t);
-    for (Transform* child : mTransform.children())
-        for (T* t : child->gameObject().getComponentsInChildren<T>(includeInactive))
-            out.push_back(t);
-    return out;
-}
-
-template <class T>
-T* GameObject::getComponentInParent() const {
-    for (const Transform* t = &mTransform; t; t = t->parent())
-        if (T* c = t->gameObject().getComponent<T>()) return c;
-    return nullptr;
-}
 
 }  // namespace engine
 

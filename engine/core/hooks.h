@@ -14,12 +14,14 @@ enum class Hook : std::uint8_t { Frame, PhysicsStep, AfterMovement, Count };
 constexpr int kHookCount = static_cast<int>(Hook::Count);
 
 using HookMask = std::uint8_t;
-constexpr HookMask hookBit(Hook h) { return static_cast<HookMask>(1u << static_cast<int>(h)); }
+constexpr HookMask hookBit(Hook h) {
+    return static_cast<HookMask>(1u << static_cast<int>(h));
+}
 
 // A list that tolerates removal while it is being walked: removed entries are nulled and
 // the list is compacted once the walk is over.
 class HookList {
-public:
+  public:
     void add(Component* c, Hook hook);
     void remove(Component* c, Hook hook);
     std::size_t size() const { return mItems.size(); }
@@ -27,7 +29,7 @@ public:
     void compact(Hook hook);
     std::size_t liveCount() const { return mItems.size() - mHoles; }
 
-private:
+  private:
     std::vector<Component*> mItems;
     std::size_t mHoles = 0;
 };

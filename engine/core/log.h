@@ -16,7 +16,7 @@ class logger;
 namespace engine {
 
 class Log {
-public:
+  public:
     struct Options {
         bool console = false;
         std::string file;  // empty: no file
@@ -50,7 +50,7 @@ public:
     void clearCaptured() { mLines.clear(); }
     void flush();
 
-private:
+  private:
     void write(int level, std::string_view line);
     std::shared_ptr<spdlog::logger> mLogger;
     std::vector<std::string> mLines;

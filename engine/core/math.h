@@ -25,7 +25,9 @@ inline constexpr Vec3 up{0, 1, 0};
 inline constexpr Vec3 forward{0, 0, 1};
 }  // namespace axis
 
-inline Quat identityRotation() { return Quat(1, 0, 0, 0); }
+inline Quat identityRotation() {
+    return Quat(1, 0, 0, 0);
+}
 
 // Rotation from Euler angles in degrees: Z first, then X, then Y.
 Quat fromEulerDegrees(const Vec3& degrees);

@@ -11,14 +11,18 @@ void MemoryPreferenceStore::setInt(std::string_view key, std::int32_t value) {
     mValues.insert_or_assign(std::string(key), value);
 }
 
-bool MemoryPreferenceStore::hasKey(std::string_view key) const { return mValues.contains(key); }
+bool MemoryPreferenceStore::hasKey(std::string_view key) const {
+    return mValues.contains(key);
+}
 
 void MemoryPreferenceStore::deleteKey(std::string_view key) {
     auto it = mValues.find(key);
     if (it != mValues.end()) mValues.erase(it);
 }
 
-void MemoryPreferenceStore::deleteAll() { mValues.clear(); }
+void MemoryPreferenceStore::deleteAll() {
+    mValues.clear();
+}
 
 std::vector<std::pair<std::string, std::int32_t>> MemoryPreferenceStore::entries() const {
     return {mValues.begin(), mValues.end()};

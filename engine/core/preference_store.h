@@ -13,7 +13,7 @@
 namespace engine {
 
 class PreferenceStore {
-public:
+  public:
     virtual ~PreferenceStore() = default;
     virtual std::int32_t getInt(std::string_view key, std::int32_t fallback = 0) const = 0;
     virtual void setInt(std::string_view key, std::int32_t value) = 0;
@@ -27,7 +27,7 @@ public:
 };
 
 class MemoryPreferenceStore final : public PreferenceStore {
-public:
+  public:
     std::int32_t getInt(std::string_view key, std::int32_t fallback = 0) const override;
     void setInt(std::string_view key, std::int32_t value) override;
     bool hasKey(std::string_view key) const override;
@@ -35,7 +35,7 @@ public:
     void deleteAll() override;
     std::vector<std::pair<std::string, std::int32_t>> entries() const override;
 
-private:
+  private:
     std::map<std::string, std::int32_t, std::less<>> mValues;
 };
 

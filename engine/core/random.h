@@ -9,7 +9,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) { reseed(seed); }
     void reseed(std::uint64_t seed);
 
@@ -24,7 +24,7 @@ public:
     Vec3 onUnitSphere();
     Vec2 insideUnitCircle();
 
-private:
+  private:
     std::uint64_t mState[4];
 };
 

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Lifetime {
-public:
+  public:
     Lifetime() : mToken(std::make_shared<char>(0)) {}
     Lifetime(const Lifetime&) = delete;
     Lifetime& operator=(const Lifetime&) = delete;
@@ -18,13 +18,13 @@ public:
     bool alive() const { return mToken != nullptr; }
     std::weak_ptr<char> watch() const { return mToken; }
 
-private:
+  private:
     std::shared_ptr<char> mToken;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) {
@@ -35,8 +35,8 @@ public:
     }
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const { return mWatch.expired() ? nullptr : mTarget; }
     T* operator->() const { return get(); }
@@ -46,7 +46,7 @@ public:
     bool operator==(const T* o) const { return get() == o; }
     void reset() { *this = Ref(); }
 
-private:
+  private:
     T* mTarget = nullptr;
     std::weak_ptr<char> mWatch;
 };

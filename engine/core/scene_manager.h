@@ -18,13 +18,13 @@ class World;
 using SceneBuilder = std::function<void(World&)>;
 
 class SceneLoad {
-public:
+  public:
     float progress() const { return mProgress; }
     bool isDone() const { return mDone; }
     bool allowSceneActivation = true;
     const std::string& sceneName() const { return mScene; }
 
-private:
+  private:
     friend class SceneManager;
     std::string mScene;
     int mIndex = -1;
@@ -33,7 +33,7 @@ private:
 };
 
 class SceneManager {
-public:
+  public:
     explicit SceneManager(World& world) : mWorld(world) {}
 
     // Adds a scene to the end of the build list; returns its build index.
@@ -62,7 +62,7 @@ public:
     // Builds a scene now. Used at start-up; inside a frame use loadScene.
     void buildNow(int buildIndex);
 
-private:
+  private:
     struct Entry {
         std::string name;
         SceneBuilder build;

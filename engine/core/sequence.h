@@ -30,7 +30,7 @@ enum class WaitKind : std::uint8_t {
 };
 
 class Sequence {
-public:
+  public:
     struct promise_type {
         SequenceScheduler* scheduler = nullptr;
         Component* owner = nullptr;
@@ -54,7 +54,7 @@ public:
 
     Handle release() { return std::exchange(mHandle, {}); }
 
-private:
+  private:
     explicit Sequence(Handle h) : mHandle(h) {}
     Handle mHandle;
 };
@@ -71,11 +71,21 @@ struct Wait {
 };
 
 namespace wait {
-inline Wait seconds(double s) { return {WaitKind::ScaledSeconds, s, {}}; }
-inline Wait realSeconds(double s) { return {WaitKind::RealSeconds, s, {}}; }
-inline Wait frame() { return {WaitKind::Frame, 0, {}}; }
-inline Wait endOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
-inline Wait physicsStep() { return {WaitKind::PhysicsStep, 0, {}}; }
+inline Wait seconds(double s) {
+    return {WaitKind::ScaledSeconds, s, {}};
+}
+inline Wait realSeconds(double s) {
+    return {WaitKind::RealSeconds, s, {}};
+}
+inline Wait frame() {
+    return {WaitKind::Frame, 0, {}};
+}
+inline Wait endOfFrame() {
+    return {WaitKind::EndOfFrame, 0, {}};
+}
+inline Wait physicsStep() {
+    return {WaitKind::PhysicsStep, 0, {}};
+}
 inline Wait until(std::function<bool()> condition) {
     return {WaitKind::Until, 0, std::move(condition)};
 }

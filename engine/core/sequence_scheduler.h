@@ -12,7 +12,7 @@
 namespace engine {
 
 class SequenceScheduler {
-public:
+  public:
     SequenceScheduler() = default;
     ~SequenceScheduler();
     SequenceScheduler(const SequenceScheduler&) = delete;
@@ -34,7 +34,7 @@ public:
     // Called by Wait::await_suspend.
     void enqueue(Sequence::Handle h, const Wait& wait);
 
-private:
+  private:
     struct Waiting {
         Sequence::Handle handle;
         WaitKind kind;

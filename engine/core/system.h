@@ -8,7 +8,7 @@ namespace engine {
 class World;
 
 class System {
-public:
+  public:
     virtual ~System() = default;
     // Phase 2: sample input devices or a script.
     virtual void sampleInput(World&) {}

@@ -18,7 +18,7 @@ class World;
 using TemplateFactory = std::function<void(GameObject& root)>;
 
 class TemplateLibrary {
-public:
+  public:
     explicit TemplateLibrary(World& world) : mWorld(world) {}
     void define(std::string name, TemplateFactory factory);
     bool has(std::string_view name) const { return mFactories.find(name) != mFactories.end(); }
@@ -26,7 +26,7 @@ public:
     GameObject* create(std::string_view name, const Vec3& position = {0, 0, 0},
                        const Quat& rotation = Quat(1, 0, 0, 0), Transform* parent = nullptr);
 
-private:
+  private:
     World& mWorld;
     std::map<std::string, TemplateFactory, std::less<>> mFactories;
 };

@@ -14,15 +14,17 @@ FixedStepClock::FixedStepClock(double stepSeconds, int maxStepsPerFrame)
     setStep(stepSeconds);
 }
 
-void FixedStepClock::setStep(double seconds) { mStepTicks = std::max<std::int64_t>(1, toTicks(seconds)); }
+void FixedStepClock::setStep(double seconds) {
+    mStepTicks = std::max<std::int64_t>(1, toTicks(seconds));
+}
 
 StepPlan FixedStepClock::advance(double scaledSeconds) {
     if (scaledSeconds > 0) mAccumulated += toTicks(scaledSeconds);
     std::int64_t steps = mAccumulated / mStepTicks;
     mAccumulated -= steps * mStepTicks;
     if (steps > mMaxSteps) steps = mMaxSteps;
-    return {static_cast<int>(steps),
-            static_cast<float>(static_cast<double>(mAccumulated) / static_cast<double>(mStepTicks))};
+    return {static_cast<int>(steps), static_cast<float>(static_cast<double>(mAccumulated) /
+                                                        static_cast<double>(mStepTicks))};
 }
 
 }  // namespace engine

@@ -15,7 +15,7 @@ struct StepPlan {
 // Turns scaled frame time into a whole number of fixed steps. Steps beyond the cap are
 // dropped after accumulation, so a long hitch slows the game instead of spiralling.
 class FixedStepClock {
-public:
+  public:
     explicit FixedStepClock(double stepSeconds = 0.02, int maxStepsPerFrame = 8);
     void setStep(double seconds);
     double step() const { return static_cast<double>(mStepTicks) * 1e-9; }
@@ -23,7 +23,7 @@ public:
     StepPlan advance(double scaledSeconds);
     void reset() { mAccumulated = 0; }
 
-private:
+  private:
     std::int64_t mStepTicks;
     std::int64_t mAccumulated = 0;
     int mMaxSteps;

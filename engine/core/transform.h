@@ -14,7 +14,7 @@ class GameObject;
 enum class Space { Self, World };
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : mOwner(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -78,8 +78,9 @@ public:
     // A child by name, or by a path of names ("arm/hand"); null when absent.
     Transform* find(std::string_view path) const;
 
-private:
+  private:
     friend class GameObject;
+    friend class World;
     void detachFromParent();
 
     GameObject& mOwner;

@@ -34,7 +34,7 @@ struct WorldOptions {
 };
 
 class World {
-public:
+  public:
     explicit World(const WorldOptions& options = {});
     ~World();
     World(const World&) = delete;
@@ -103,7 +103,12 @@ public:
     // Tears down every object of the current scene (not the persistent ones) now.
     void unloadSceneObjects();
 
-private:
+    // While a batch is open, components added to objects are created only when it closes, so
+    // a scene or template is whole before any of its components' created hooks run.
+    void beginBatch() { ++mBatchDepth; }
+    void endBatch();
+
+  private:
     friend class GameObject;
     friend class Component;
     friend class SceneManager;
@@ -147,6 +152,8 @@ private:
     HookList mHooks[kHookCount];
     std::vector<Component*> mStartQueue;
     std::uint64_t mHookCalls = 0;
+    int mBatchDepth = 0;
+    std::vector<Ref<Component>> mBatched;
 
     struct SystemEntry {
         std::type_index type;
@@ -169,7 +176,8 @@ std::vector<T*> World::findComponents(bool includeInactive) const {
     std::vector<T*> out;
     for (const auto& o : mObjects) {
         if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
-        for (T* c : o->getComponents<T>()) out.push_back(c);
+        for (T* c : o->getComponents<T>())
+            out.push_back(c);
     }
     return out;
 }

@@ -1,0 +1,356 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+namespace engine {
+
+World::World(const WorldOptions& options)
+    : mLog(std::make_unique<Log>(options.log)),
+      mRandom(options.seed),
+      mPrefs(std::make_unique<MemoryPreferenceStore>()),
+      mDevice(std::make_unique<HeadlessDevice>()),
+      mHeadless(options.headless),
+      mClock(options.fixedStep),
+      mScenes(*this),
+      mTemplates(*this) {
+    mTime.fixedDeltaTime = static_cast<float>(options.fixedStep);
+    mSequences.setTime(&mTime);
+    mDevice->setLog(mLog.get());
+}
+
+World::~World() {
+    // Tear down every object, persistent ones too, while the systems still exist.
+    for (auto& o : mObjects)
+        if (o) o->mPersistent = false;
+    unloadSceneObjects();
+    releaseGraveyard();
+    mSystems.clear();
+}
+
+void World::setPrefs(std::unique_ptr<PreferenceStore> store) {
+    if (store) mPrefs = std::move(store);
+}
+
+void World::setDevice(std::unique_ptr<Device> device) {
+    if (!device) return;
+    mDevice = std::move(device);
+    mDevice->setLog(mLog.get());
+}
+
+// ---- objects ----
+
+GameObject& World::createObject(std::string name, Transform* parent) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject& obj = *owned;
+    obj.mIndex = static_cast<std::int32_t>(mObjects.size());
+    mObjects.push_back(std::move(owned));
+    if (parent) obj.transform().setParent(parent, false);
+    return obj;
+}
+
+void World::destroy(GameObject& object, float delaySeconds) {
+    if (object.mDestroyed) return;
+    if (delaySeconds > 0) {
+        Ref<GameObject> ref(object);
+        mDelayed.add(&object, "destroy", mTime.time + delaySeconds, -1.0, [this, ref] {
+            if (GameObject* o = ref.get()) destroy(*o);
+        });
+        return;
+    }
+    if (object.mDestroyQueued) return;
+    object.mDestroyQueued = true;
+    mPendingDestroy.emplace_back(object);
+}
+
+void World::destroy(Component& component) {
+    if (component.mDestroyed) return;
+    mPendingComponentDestroy.emplace_back(component);
+}
+
+void World::destroyImmediate(GameObject& object) {
+    destroyNow(object);
+}
+
+void World::destroyNow(GameObject& object) {
+    if (object.mDestroyed) return;
+    // Children first, so a parent's destroyed hook still sees a consistent world.
+    while (!object.transform().children().empty())
+        destroyNow(object.transform().children().back()->gameObject());
+    // Disable hooks run while the object still reads as active...
+    for (std::size_t i = 0; i < object.mComponents.size(); ++i) {
+        Component& c = *object.mComponents[i];
+        if (c.mLive) {
+            c.mLive = false;
+            unregisterLive(c);
+            c.onDisable();
+        }
+    }
+    object.mDestroyed = true;
+    object.mActiveInHierarchy = false;
+    for (std::size_t i = 0; i < object.mComponents.size(); ++i)
+        object.mComponents[i]->beginDestroy();
+    mDelayed.cancelAll(&object);
+    object.mLifetime.end();
+    object.transform().detachFromParent();
+    const auto index = static_cast<std::size_t>(object.mIndex);
+    if (index < mObjects.size() && mObjects[index].get() == &object) {
+        mGraveyard.push_back(std::move(mObjects[index]));
+    }
+}
+
+void World::keepAcrossLoads(GameObject& object) {
+    Transform& root = object.transform().root();
+    root.gameObject().mPersistent = true;
+}
+
+void World::releaseGraveyard() {
+    if (!mPendingComponentDestroy.empty()) {
+        for (auto& ref : mPendingComponentDestroy)
+            if (Component* c = ref.get()) c->beginDestroy();
+        mPendingComponentDestroy.clear();
+    }
+    // Drop destroyed components from their objects.
+    for (auto& o : mObjects) {
+        if (!o) continue;
+        auto& cs = o->mComponents;
+        for (auto& c : cs)
+            if (c && c->mDestroyed) mComponentGraveyard.push_back(std::move(c));
+        cs.erase(std::remove(cs.begin(), cs.end(), nullptr), cs.end());
+    }
+    mComponentGraveyard.clear();
+    if (!mGraveyard.empty()) {
+        mGraveyard.clear();
+        // Keep creation order: finds and scene walks stay deterministic.
+        mObjects.erase(std::remove(mObjects.begin(), mObjects.end(), nullptr), mObjects.end());
+        for (std::size_t i = 0; i < mObjects.size(); ++i)
+            mObjects[i]->mIndex = static_cast<std::int32_t>(i);
+    }
+}
+
+void World::unloadSceneObjects() {
+    for (auto& e : mSystems)
+        e.system->sceneUnloading(*this);
+    const auto roots = this->roots();
+    for (GameObject* r : roots)
+        if (!r->mPersistent) destroyNow(*r);
+    mStartQueue.erase(std::remove(mStartQueue.begin(), mStartQueue.end(), nullptr),
+                      mStartQueue.end());
+}
+
+void World::endBatch() {
+    if (mBatchDepth == 0 || --mBatchDepth > 0) return;
+    // Creating may open new batches (a template made in a created hook): take the list.
+    auto batched = std::move(mBatched);
+    mBatched.clear();
+    for (auto& ref : batched)
+        if (Component* c = ref.get()) c->refreshLive();
+}
+
+namespace {
+GameObject* findIn(const std::vector<std::unique_ptr<GameObject>>& objects,
+                   std::string_view nameOrPath, bool includeInactive) {
+    const auto slash = nameOrPath.find('/');
+    if (slash == std::string_view::npos) {
+        for (const auto& o : objects)
+            if (o && !o->destroyed() && (includeInactive || o->activeInHierarchy()) &&
+                o->name() == nameOrPath)
+                return o.get();
+        return nullptr;
+    }
+    const std::string_view head = nameOrPath.substr(0, slash);
+    for (const auto& o : objects) {
+        if (!o || o->destroyed() || o->transform().parent() || o->name() != head) continue;
+        Transform* t = o->transform().find(nameOrPath.substr(slash + 1));
+        if (t && (includeInactive || t->gameObject().activeInHierarchy())) return &t->gameObject();
+    }
+    return nullptr;
+}
+}  // namespace
+
+GameObject* World::find(std::string_view nameOrPath) const {
+    return findIn(mObjects, nameOrPath, false);
+}
+
+GameObject* World::findIncludingInactive(std::string_view nameOrPath) const {
+    return findIn(mObjects, nameOrPath, true);
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+    for (const auto& o : mObjects)
+        if (o && !o->destroyed() && o->activeInHierarchy() && o->tag() == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : mObjects)
+        if (o && !o->destroyed() && o->activeInHierarchy() && o->tag() == tag)
+            out.push_back(o.get());
+    return out;
+}
+
+std::vector<GameObject*> World::roots() const {
+    std::vector<GameObject*> out;
+    for (const auto& o : mObjects)
+        if (o && !o->destroyed() && !o->transform().parent()) out.push_back(o.get());
+    return out;
+}
+
+// ---- hook lists ----
+
+void World::registerLive(Component& c) {
+    if (!c.mStarted) {
+        if (!c.mStartPending) {
+            c.mStartPending = true;
+            mStartQueue.push_back(&c);
+        }
+        return;
+    }
+    for (int h = 0; h < kHookCount; ++h)
+        if (c.mHooks & hookBit(static_cast<Hook>(h))) mHooks[h].add(&c, static_cast<Hook>(h));
+}
+
+void World::unregisterLive(Component& c) {
+    for (int h = 0; h < kHookCount; ++h)
+        mHooks[h].remove(&c, static_cast<Hook>(h));
+    if (c.mStartPending) {
+        auto it = std::find(mStartQueue.begin(), mStartQueue.end(), &c);
+        if (it != mStartQueue.end()) *it = nullptr;
+        c.mStartPending = false;
+    }
+}
+
+// ---- time ----
+
+void World::setTimeScale(float scale) {
+    mTime.timeScale = scale < 0 ? 0 : scale;
+}
+
+void World::setFixedStep(double seconds) {
+    if (seconds <= 0) {
+        mLog->warn("Physics step {} is not positive; kept {}", seconds, mClock.step());
+        return;
+    }
+    mClock.setStep(seconds);
+    mTime.fixedDeltaTime = static_cast<float>(mClock.step());
+}
+
+// ---- the frame ----
+
+void World::frame(double realSeconds) {
+    if (realSeconds < 0) realSeconds = 0;
+    mTime.unscaledDeltaTime = static_cast<float>(realSeconds);
+    mTime.deltaTime = static_cast<float>(realSeconds * mTime.timeScale);
+    mTime.unscaledTime += realSeconds;
+    mTime.time += realSeconds * mTime.timeScale;
+    ++mTime.frameCount;
+
+    phaseScenes();
+    phaseInput();
+    phaseStart();
+    phasePhysics();
+    phaseFrameHooks();
+    phaseDelayed();
+    phaseAnimation();
+    phaseAfterMovement();
+    phaseEndOfFrame();
+}
+
+void World::phaseScenes() {
+    mScenes.applyPending();
+}
+
+void World::phaseInput() {
+    for (auto& e : mSystems)
+        e.system->sampleInput(*this);
+}
+
+void World::phaseStart() {
+    // Starting may enable further components: they join the queue and start this frame.
+    for (std::size_t i = 0; i < mStartQueue.size(); ++i) {
+        Component* c = mStartQueue[i];
+        if (!c) continue;
+        mStartQueue[i] = nullptr;
+        c->mStartPending = false;
+        if (!c->mLive) continue;
+        c->mStarted = true;
+        ++mHookCalls;
+        c->onStart();
+        if (c->mLive) registerLive(*c);
+    }
+    mStartQueue.clear();
+}
+
+void World::runHook(Hook hook) {
+    HookList& list = mHooks[static_cast<int>(hook)];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list.at(i);
+        if (!c) continue;
+        ++mHookCalls;
+        switch (hook) {
+            case Hook::Frame:
+                c->onFrame();
+                break;
+            case Hook::PhysicsStep:
+                c->onPhysicsStep();
+                break;
+            case Hook::AfterMovement:
+                c->onAfterMovement();
+                break;
+            case Hook::Count:
+                break;
+        }
+    }
+    list.compact(hook);
+}
+
+void World::phasePhysics() {
+    mLastPlan = mClock.advance(static_cast<double>(mTime.deltaTime));
+    if (mLastPlan.steps == 0) return;
+    const float frameDelta = mTime.deltaTime;
+    mTime.deltaTime = mTime.fixedDeltaTime;
+    mTime.inPhysicsStep = true;
+    for (int s = 0; s < mLastPlan.steps; ++s) {
+        runHook(Hook::PhysicsStep);
+        for (auto& e : mSystems)
+            e.system->simulate(*this, mTime.fixedDeltaTime);
+        mTime.fixedTime += mTime.fixedDeltaTime;
+        mSequences.resumePhysicsStep();
+    }
+    mTime.inPhysicsStep = false;
+    mTime.deltaTime = frameDelta;
+}
+
+void World::phaseFrameHooks() {
+    runHook(Hook::Frame);
+}
+
+void World::phaseDelayed() {
+    mDelayed.runDue(mTime.time);
+    mSequences.resumeTimedAndFrame();
+}
+
+void World::phaseAnimation() {
+    for (auto& e : mSystems)
+        e.system->animate(*this, mTime.deltaTime);
+}
+
+void World::phaseAfterMovement() {
+    runHook(Hook::AfterMovement);
+    for (auto& e : mSystems)
+        e.system->afterMovement(*this, mTime.deltaTime);
+}
+
+void World::phaseEndOfFrame() {
+    if (!mHeadless)
+        for (auto& e : mSystems)
+            e.system->draw(*this);
+    mSequences.resumeEndOfFrame();
+    // Destroying may queue more destroys (a destroyed hook destroying another object).
+    for (std::size_t i = 0; i < mPendingDestroy.size(); ++i)
+        if (GameObject* o = mPendingDestroy[i].get()) destroyNow(*o);
+    mPendingDestroy.clear();
+    releaseGraveyard();
+}
+
+}  // namespace engine
