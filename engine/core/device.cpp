@@ -135,8 +135,8 @@ void Device::setResolution(int width, int height, bool fullScreen) {
     mScreen = wanted;
     mFullScreen = fullScreen;
     if (!changed) return;
-    // By index, on a copy: a listener may add another listener.
-    for (std::size_t i = 0; i < mResolutionListeners.size(); ++i) {
+    // By index, on a copy: a listener may add another listener, which hears the next change.
+    for (std::size_t i = 0, n = mResolutionListeners.size(); i < n; ++i) {
         auto listener = mResolutionListeners[i];
         listener(wanted);
     }

@@ -39,7 +39,6 @@ void SequenceScheduler::destroy(Sequence::Handle h) {
                                   [h](const Waiting& w) { return w.handle == h; }),
                    list.end());
     };
-    drop(mFrame);
     drop(mTimed);
     drop(mEndOfFrame);
     drop(mPhysics);
@@ -67,7 +66,9 @@ void SequenceScheduler::enqueue(Sequence::Handle h, const Wait& wait) {
             mTimed.push_back(std::move(w));
             break;
         case WaitKind::Frame:
-            mFrame.push_back(std::move(w));
+            // Resumes in the next frame, even when asked for before this frame's phase.
+            w.due = static_cast<double>(mTime ? mTime->frameCount : 0);
+            mTimed.push_back(std::move(w));
             break;
         case WaitKind::EndOfFrame:
             mEndOfFrame.push_back(std::move(w));
@@ -130,6 +131,8 @@ void SequenceScheduler::resumeList(std::vector<Waiting>& list, std::vector<Waiti
                 due = mTime->time + kDueTolerance >= w.due;
             else if (w.kind == WaitKind::RealSeconds)
                 due = mTime->unscaledTime + kDueTolerance >= w.due;
+            else if (w.kind == WaitKind::Frame)
+                due = static_cast<double>(mTime->frameCount) > w.due;
             else
                 due = !w.condition || w.condition();
             if (due)
@@ -150,7 +153,6 @@ void SequenceScheduler::resumeList(std::vector<Waiting>& list, std::vector<Waiti
 
 void SequenceScheduler::resumeTimedAndFrame() {
     if (!mTime) return;
-    resumeList(mFrame, mScratch, false);
     resumeList(mTimed, mScratch, true);
 }
 

@@ -48,8 +48,8 @@ class SequenceScheduler {
 
     const Time* mTime = nullptr;
     SequenceId mNextId = 1;
-    std::vector<Sequence::Handle> mAll;  // every live sequence frame
-    std::vector<Waiting> mFrame, mTimed, mEndOfFrame, mPhysics;
+    std::vector<Sequence::Handle> mAll;                  // every live sequence frame
+    std::vector<Waiting> mTimed, mEndOfFrame, mPhysics;  // mTimed holds frame waits too
     std::vector<Waiting> mScratch;
 };
 
