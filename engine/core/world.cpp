@@ -44,6 +44,7 @@ GameObject& World::createObject(std::string name, Transform* parent) {
     GameObject& obj = *owned;
     obj.mIndex = static_cast<std::int32_t>(mObjects.size());
     mObjects.push_back(std::move(owned));
+    ++mLiveObjects;
     if (parent) obj.transform().setParent(parent, false);
     return obj;
 }
@@ -95,6 +96,7 @@ void World::destroyNow(GameObject& object) {
     const auto index = static_cast<std::size_t>(object.mIndex);
     if (index < mObjects.size() && mObjects[index].get() == &object) {
         mGraveyard.push_back(std::move(mObjects[index]));
+        --mLiveObjects;
     }
 }
 

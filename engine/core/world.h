@@ -61,7 +61,7 @@ class World {
     template <class T>
     std::vector<T*> findComponents(bool includeInactive = false) const;
     std::vector<GameObject*> roots() const;
-    std::size_t objectCount() const { return mObjects.size(); }
+    std::size_t objectCount() const { return mLiveObjects; }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return mObjects; }
 
     TemplateLibrary& templates() { return mTemplates; }
@@ -152,6 +152,7 @@ class World {
     HookList mHooks[kHookCount];
     std::vector<Component*> mStartQueue;
     std::uint64_t mHookCalls = 0;
+    std::size_t mLiveObjects = 0;
     int mBatchDepth = 0;
     std::vector<Ref<Component>> mBatched;
 

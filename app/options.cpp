@@ -1,0 +1,69 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+namespace app {
+
+ParseResult parseCommandLine(int argc, char** argv) {
+    Options o;
+    CLI::App cli{"superhero: a super-powered hero in an open city"};
+    cli.set_version_flag("--version", std::string("superhero ") + SUPERHERO_VERSION);
+    cli.add_flag("--headless", o.headless, "Run without a window");
+    cli.add_option("--seconds", o.seconds, "Run for S seconds of game running time, then exit")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", o.frames, "Run N frames, then exit")->check(CLI::NonNegativeNumber);
+    cli.add_option("--fixed-dt", o.fixedDt, "Frame time of headless runs in seconds")
+        ->check(CLI::Range(1e-4, 1.0));
+    cli.add_option("--seed", o.seed, "Seed of the random source");
+    cli.add_option("--prefs", o.prefsPath, "Preference store file");
+    cli.add_option("--scene", o.scene, "Scene to start in");
+    cli.add_flag("--offline", o.offline, "Report the network as unreachable");
+    cli.add_option("--log", o.logFile, "Write the debug log to FILE");
+    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame to FILE");
+    cli.add_option("--scenario", o.scenario, "Run a scripted play-through")->check(CLI::ExistingFile);
+    cli.add_option("--events", o.events, "Analytics events file");
+
+    // Subcommands see the main options too: `prefs list --prefs FILE` works.
+    cli.fallthrough();
+    auto* prefs = cli.add_subcommand("prefs", "Read or change the preference store");
+    prefs->require_subcommand(1);
+    prefs->fallthrough();
+    prefs->add_subcommand("list", "Print every key and value")->fallthrough()->callback([&] {
+        o.prefsAction = PrefsAction::List;
+    });
+    auto* get = prefs->add_subcommand("get", "Print one value");
+    get->add_option("KEY", o.prefsKey)->required();
+    get->fallthrough();
+    get->callback([&] { o.prefsAction = PrefsAction::Get; });
+    auto* set = prefs->add_subcommand("set", "Store a 32-bit integer value");
+    set->add_option("KEY", o.prefsKey)->required();
+    set->add_option("VALUE", o.prefsValue)->required();
+    set->fallthrough();
+    set->callback([&] { o.prefsAction = PrefsAction::Set; });
+    auto* del = prefs->add_subcommand("delete", "Remove one key");
+    del->add_option("KEY", o.prefsKey)->required();
+    del->fallthrough();
+    del->callback([&] { o.prefsAction = PrefsAction::Delete; });
+    prefs->add_subcommand("reset", "Remove every key")->fallthrough()->callback([&] {
+        o.prefsAction = PrefsAction::Reset;
+    });
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << cli.help();
+        return {std::nullopt, 0};
+    } catch (const CLI::CallForVersion&) {
+        std::cout << cli.version() << "\n";
+        return {std::nullopt, 0};
+    } catch (const CLI::ParseError& e) {
+        // One clear line, not the whole help page.
+        std::cerr << "superhero: " << e.what() << " (see --help)\n";
+        return {std::nullopt, 2};
+    }
+    return {o, 0};
+}
+
+}  // namespace app

@@ -1,0 +1,40 @@
+#pragma once
+// The command line of the superhero executable.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum class PrefsAction { None, List, Get, Set, Delete, Reset };
+
+struct Options {
+    bool headless = false;
+    std::optional<double> seconds;  // running time to simulate, then exit
+    std::optional<long> frames;     // frames to run, then exit
+    double fixedDt = 1.0 / 60.0;    // frame time of headless runs
+    std::uint64_t seed = 1;
+    std::string prefsPath;  // empty: the platform's preference path
+    std::string scene;      // empty: the first scene of the build
+    bool offline = false;
+    std::string logFile;
+    std::string screenshot;
+    std::string scenario;
+    std::string events;
+
+    PrefsAction prefsAction = PrefsAction::None;
+    std::string prefsKey;
+    std::string prefsValue;
+};
+
+struct ParseResult {
+    std::optional<Options> options;  // empty: exit with `exitCode` (help, version or an error)
+    int exitCode = 0;
+};
+
+// Parses argv; help, version and errors are printed here.
+ParseResult parseCommandLine(int argc, char** argv);
+
+}  // namespace app

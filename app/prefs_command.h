@@ -1,0 +1,15 @@
+#pragma once
+// `superhero prefs ...`: read and change the preference store from the shell.
+
+#include <ostream>
+
+#include "app/options.h"
+#include "engine/core/preference_store.h"
+
+namespace app {
+
+// Returns the exit code: 0 done, 1 key absent (get), 2 bad value.
+int runPrefsCommand(const Options& options, engine::PreferenceStore& store, std::ostream& out,
+                    std::ostream& err);
+
+}  // namespace app

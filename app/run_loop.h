@@ -1,0 +1,24 @@
+#pragma once
+// Drives the World frame by frame until a limit, a quit request or an interrupt.
+
+#include "app/options.h"
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+struct RunLimits {
+    std::optional<long> frames;
+    std::optional<double> seconds;  // frames × frame time
+};
+
+// Headless: fixed frame time, as fast as the machine goes. Returns the frames run.
+long runHeadless(engine::World& world, double frameTime, const RunLimits& limits);
+
+// True once SIGINT or SIGTERM arrived; installed by installInterruptHandlers.
+bool interrupted();
+void installInterruptHandlers();
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and passes every test twice: once in a normal build
+# (which also builds the benchmarks), once under AddressSanitizer and UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+export SDL_AUDIODRIVER=dummy
+jobs=${JOBS:-$(nproc)}
+
+run_suite() {
+    local dir=$1
+    # Window tests need a display; give them a virtual one when there is none.
+    if [ -z "${DISPLAY:-}" ]; then
+        xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+    else
+        ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+    fi
+}
+
+echo "== build (RelWithDebInfo) =="
+scripts/build.sh build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== tests =="
+run_suite build-test
+
+echo "== build (AddressSanitizer + UBSan) =="
+scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DSUPERHERO_SANITIZE=ON -DSUPERHERO_BENCH=OFF
+echo "== tests under sanitizers =="
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_suite build-asan
