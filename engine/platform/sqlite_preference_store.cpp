@@ -1,0 +1,588 @@
+#include "engine/platform/sqlite_preference_store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+#include "engine/core/log.h"
+
+namespace engine::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kApplicationId = 0x53485052;  // 'SHPR'
+constexpr int kLayoutVersion = 1;
+// Only a WAL this large is checkpointed during play; normally idle() does it.
+constexpr int kWalSafetyFrames = 4096;
+constexpr int kBusyTimeoutMs = 1000;
+
+// The number written out in the SQL below.
+static_assert(kApplicationId == 1397248082);
+
+// Log lines show keys as written, with control bytes escaped so one key stays one line.
+std::string printable(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) {
+            out += fmt::format("\\x{:02x}", c);
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::optional<std::int32_t> readValue(sqlite3_stmt* stmt, int column) {
+    constexpr auto lo = std::numeric_limits<std::int32_t>::min();
+    constexpr auto hi = std::numeric_limits<std::int32_t>::max();
+    switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_INTEGER: {
+            sqlite3_int64 v = sqlite3_column_int64(stmt, column);
+            return static_cast<std::int32_t>(std::clamp<sqlite3_int64>(v, lo, hi));
+        }
+        case SQLITE_FLOAT: {
+            double v = std::trunc(sqlite3_column_double(stmt, column));
+            if (std::isnan(v)) return std::nullopt;
+            return static_cast<std::int32_t>(std::clamp<double>(v, lo, hi));
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+// Resets a reused statement however the call leaves, so the next call finds it clean.
+class StatementUse {
+  public:
+    explicit StatementUse(sqlite3_stmt* stmt) : mStmt(stmt) {}
+    ~StatementUse() {
+        sqlite3_reset(mStmt);
+        sqlite3_clear_bindings(mStmt);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+  private:
+    sqlite3_stmt* mStmt;
+};
+
+int bindKey(sqlite3_stmt* stmt, std::string_view key) {
+    // SQLITE_STATIC: the key outlives the step, so SQLite needs no copy of it.
+    return sqlite3_bind_text64(stmt, 1, key.data() ? key.data() : "", key.size(), SQLITE_STATIC,
+                               SQLITE_UTF8);
+}
+
+struct Closer {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using DbHandle = std::unique_ptr<sqlite3, Closer>;
+
+struct Finalizer {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
+
+std::string errorText(sqlite3* db, int rc) {
+    const char* msg = db ? sqlite3_errmsg(db) : nullptr;
+    return msg && *msg ? msg : sqlite3_errstr(rc);
+}
+
+bool folderWritable(const fs::path& path) {
+    fs::path parent = path.parent_path();
+    if (parent.empty()) parent = ".";
+    return ::access(parent.c_str(), W_OK | X_OK) == 0;
+}
+
+SqlitePreferenceStore::Failure classify(int rc, const fs::path& path) {
+    using F = SqlitePreferenceStore::Failure;
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+        case SQLITE_ERROR:
+            return F::Damaged;
+        case SQLITE_CANTOPEN:
+            // A file we cannot open is set aside, unless nothing could be made here anyway.
+            return folderWritable(path) ? F::Damaged : F::Unavailable;
+        default:
+            return F::Unavailable;
+    }
+}
+
+// Runs SQL that yields at most one integer; empty on error (rc set).
+std::optional<sqlite3_int64> queryInt(sqlite3* db, const char* sql, int& rc) {
+    sqlite3_stmt* raw = nullptr;
+    rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    Statement stmt(raw);
+    if (rc != SQLITE_OK) return std::nullopt;
+    rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_ROW) {
+        rc = SQLITE_OK;
+        return sqlite3_column_int64(stmt.get(), 0);
+    }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    return rc == SQLITE_OK ? std::optional<sqlite3_int64>(0) : std::nullopt;
+}
+
+std::string timestampNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+bool existsNoFollow(const fs::path& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// rename() that fails with EEXIST instead of replacing the target.
+int renameNoReplace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // The file system cannot promise it; check first, which is right when nobody races us.
+    if (existsNoFollow(to)) return EEXIST;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+
+fs::path withSuffix(const fs::path& p, std::string_view suffix) {
+    fs::path out = p;
+    out += std::string(suffix);
+    return out;
+}
+
+// Builds a complete empty store beside path and moves it into place in one step, so a kill at
+// any moment leaves either no file or a whole store. False with error set when it cannot;
+// true also when another process put a file there first.
+bool createFresh(const fs::path& path, std::string& error) {
+    fs::path temp = withSuffix(path, ".new-" + std::to_string(::getpid()));
+    auto removeTemp = [&] {
+        std::error_code ec;
+        fs::remove(temp, ec);
+        for (auto suffix : kSideSuffixes)
+            fs::remove(withSuffix(temp, suffix), ec);
+    };
+    removeTemp();  // left by an earlier run that had our process id
+
+    sqlite3* raw = nullptr;
+    int rc =
+        sqlite3_open_v2(temp.c_str(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    DbHandle db(raw);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db.get(),
+                          "PRAGMA synchronous = FULL;"
+                          "BEGIN IMMEDIATE;"
+                          "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL,"
+                          " value INTEGER NOT NULL) WITHOUT ROWID;"
+                          "PRAGMA application_id = 1397248082;"
+                          "PRAGMA user_version = 1;"
+                          "COMMIT;"
+                          "PRAGMA journal_mode = WAL;",
+                          nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        error = "cannot create it: " + errorText(db.get(), rc);
+        db.reset();
+        removeTemp();
+        return false;
+    }
+    db.reset();
+    if (int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    int err = renameNoReplace(temp, path);
+    if (err != 0) {
+        removeTemp();
+        if (err == EEXIST) return true;
+        error = std::string("cannot create it: ") + std::strerror(err);
+        return false;
+    }
+    fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    if (int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return true;
+}
+
+std::uint32_t bigEndian32(const unsigned char* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+           std::uint32_t(p[3]);
+}
+
+// Reads the first 100 bytes the way SQLite lays them out: magic text, then application_id at
+// offset 68.
+SqlitePreferenceStore::Failure checkHeader(const fs::path& path, std::string& problem) {
+    using F = SqlitePreferenceStore::Failure;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        problem = std::string("cannot read it: ") + std::strerror(errno);
+        return folderWritable(path) ? F::Damaged : F::Unavailable;
+    }
+    unsigned char header[100];
+    std::size_t got = 0;
+    while (got < sizeof header) {
+        ssize_t n = ::read(fd, header + got, sizeof header - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got < sizeof header) {
+        problem = "it is too short to be a store";
+        return F::Damaged;
+    }
+    if (std::memcmp(header, "SQLite format 3", 16) != 0) {
+        problem = "it is not a SQLite file";
+        return F::Damaged;
+    }
+    if (bigEndian32(header + 68) != static_cast<std::uint32_t>(kApplicationId)) {
+        problem = "it is not a preference store";
+        return F::Damaged;
+    }
+    return F::None;
+}
+
+}  // namespace
+
+struct SqlitePreferenceStore::Impl {
+    fs::path path;
+    Log* log = nullptr;
+    DbHandle db;
+    Statement get, has, set, del, delAll, all;
+    int walFrames = 0;
+    bool failing = false;
+
+    ~Impl() {
+        get.reset();
+        has.reset();
+        set.reset();
+        del.reset();
+        delAll.reset();
+        all.reset();
+        if (db)
+            sqlite3_wal_checkpoint_v2(db.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                      nullptr);
+    }
+
+    // One line for the first failure of a run of failures; quiet again after a success.
+    void report(const char* what, std::string_view key, int rc) {
+        if (failing) return;
+        failing = true;
+        if (log) {
+            log->error("Preference store {}: {} of \"{}\" failed: {}", path.string(), what,
+                       printable(key), errorText(db.get(), rc));
+        }
+    }
+
+    void writeDone(int rc, const char* what, std::string_view key) {
+        if (rc != SQLITE_DONE) {
+            report(what, key, rc);
+            return;
+        }
+        failing = false;
+        if (walFrames > kWalSafetyFrames) checkpoint();
+    }
+
+    void checkpoint() {
+        int logFrames = 0, copied = 0;
+        int rc = sqlite3_wal_checkpoint_v2(db.get(), "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames,
+                                           &copied);
+        if (rc == SQLITE_OK && copied == logFrames) walFrames = 0;
+    }
+
+    static int onWalCommit(void* self, sqlite3*, const char*, int frames) {
+        static_cast<Impl*>(self)->walFrames = frames;
+        return SQLITE_OK;
+    }
+};
+
+SqlitePreferenceStore::SqlitePreferenceStore(std::unique_ptr<Impl> impl) : mImpl(std::move(impl)) {}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() = default;
+
+const fs::path& SqlitePreferenceStore::path() const {
+    return mImpl->path;
+}
+
+SqlitePreferenceStore::OpenResult SqlitePreferenceStore::open(const fs::path& path, Log* log) {
+    OpenResult result;
+    auto fail = [&](Failure f, std::string reason) {
+        result.failure = f;
+        result.reason = std::move(reason);
+        return std::move(result);
+    };
+
+    std::error_code ec;
+    auto status = fs::status(path, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        return fail(Failure::Damaged,
+                    fs::is_directory(status) ? "a folder is in its place" : "not a regular file");
+    }
+    if (!fs::exists(status)) {
+        std::string error;
+        if (!createFresh(path, error)) return fail(Failure::Unavailable, error);
+    }
+    // SQLite itself would act on a foreign file's side files (even delete its WAL), so a file
+    // not marked as ours is turned away before SQLite opens it.
+    std::string headerProblem;
+    if (auto failure = checkHeader(path, headerProblem); failure != Failure::None) {
+        return fail(failure, headerProblem);
+    }
+
+    sqlite3* raw = nullptr;
+    int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    DbHandle db(raw);
+    auto dbFail = [&](int code) { return fail(classify(code, path), errorText(db.get(), code)); };
+    if (rc != SQLITE_OK) return dbFail(rc);
+
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    // A file from elsewhere must not be able to run side effects through its schema.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // Until the file has passed its checks, closing must neither checkpoint a WAL into it nor
+    // delete that WAL: a file we turn away keeps its bytes.
+    int on = 1, off = 0;
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_PERSIST_WAL, &on);
+    if (sqlite3_db_readonly(db.get(), "main") == 1) {
+        return fail(Failure::Unavailable, "the file is read-only");
+    }
+
+    auto appId = queryInt(db.get(), "PRAGMA application_id", rc);
+    if (!appId) return dbFail(rc);
+    auto layout = queryInt(db.get(), "PRAGMA user_version", rc);
+    if (!layout) return dbFail(rc);
+    if (*appId != kApplicationId) return fail(Failure::Damaged, "it is not a preference store");
+    if (*layout > kLayoutVersion) {
+        return fail(Failure::Unavailable,
+                    fmt::format("it was written by a newer game (layout {})", *layout));
+    }
+    if (*layout != kLayoutVersion) {
+        return fail(Failure::Damaged, fmt::format("unknown layout {}", *layout));
+    }
+    auto columns = queryInt(db.get(),
+                            "SELECT count(*) FROM pragma_table_info('prefs') WHERE "
+                            "(name = 'key' AND type = 'TEXT' AND \"notnull\" AND pk = 1) OR "
+                            "(name = 'value' AND type = 'INTEGER' AND \"notnull\" AND pk = 0)",
+                            rc);
+    if (!columns) return dbFail(rc);
+    auto allColumns = queryInt(db.get(), "SELECT count(*) FROM pragma_table_info('prefs')", rc);
+    if (!allColumns) return dbFail(rc);
+    if (*columns != 2 || *allColumns != 2) {
+        return fail(Failure::Damaged, "its prefs table has the wrong columns");
+    }
+    {
+        sqlite3_stmt* check = nullptr;
+        rc = sqlite3_prepare_v2(db.get(), "PRAGMA quick_check", -1, &check, nullptr);
+        Statement checkStmt(check);
+        if (rc != SQLITE_OK) return dbFail(rc);
+        rc = sqlite3_step(check);
+        if (rc != SQLITE_ROW) return dbFail(rc);
+        const unsigned char* text = sqlite3_column_text(check, 0);
+        std::string verdict = text ? reinterpret_cast<const char*>(text) : "";
+        if (verdict != "ok") return fail(Failure::Damaged, "it failed its check: " + verdict);
+    }
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_PERSIST_WAL, &off);
+
+    // WAL with a sync at every commit: a returned write is on disk.
+    char* err = nullptr;
+    rc = sqlite3_exec(db.get(),
+                      "PRAGMA journal_mode = WAL;"
+                      "PRAGMA synchronous = FULL;"
+                      "PRAGMA wal_autocheckpoint = 0;"
+                      "PRAGMA journal_size_limit = 1048576;",
+                      nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK) return dbFail(rc);
+
+    auto impl = std::make_unique<Impl>();
+    auto prepare = [&](Statement& out, const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        int r = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+        out.reset(s);
+        return r;
+    };
+    if ((rc = prepare(impl->get, "SELECT value FROM prefs WHERE key = ?1")) != SQLITE_OK ||
+        (rc = prepare(impl->has,
+                      "SELECT 1 FROM prefs WHERE key = ?1 AND typeof(value) IN "
+                      "('integer', 'real')")) != SQLITE_OK ||
+        (rc = prepare(impl->set,
+                      "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value")) != SQLITE_OK ||
+        (rc = prepare(impl->del, "DELETE FROM prefs WHERE key = ?1")) != SQLITE_OK ||
+        (rc = prepare(impl->delAll, "DELETE FROM prefs")) != SQLITE_OK ||
+        (rc = prepare(impl->all, "SELECT key, value FROM prefs ORDER BY key")) != SQLITE_OK) {
+        impl.reset();
+        return dbFail(rc);
+    }
+    impl->path = path;
+    impl->log = log;
+    impl->db = std::move(db);
+    sqlite3_wal_hook(impl->db.get(), &Impl::onWalCommit, impl.get());
+    result.store.reset(new SqlitePreferenceStore(std::move(impl)));
+    return result;
+}
+
+std::int32_t SqlitePreferenceStore::getInt(std::string_view key, std::int32_t fallback) const {
+    sqlite3_stmt* s = mImpl->get.get();
+    StatementUse use(s);
+    int rc = bindKey(s, key);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) return readValue(s, 0).value_or(fallback);
+    if (rc != SQLITE_DONE) mImpl->report("reading", key, rc);
+    return fallback;
+}
+
+bool SqlitePreferenceStore::hasKey(std::string_view key) const {
+    sqlite3_stmt* s = mImpl->has.get();
+    StatementUse use(s);
+    int rc = bindKey(s, key);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) mImpl->report("reading", key, rc);
+    return false;
+}
+
+void SqlitePreferenceStore::setInt(std::string_view key, std::int32_t value) {
+    sqlite3_stmt* s = mImpl->set.get();
+    StatementUse use(s);
+    int rc = bindKey(s, key);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, value);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    mImpl->writeDone(rc, "saving", key);
+}
+
+void SqlitePreferenceStore::deleteKey(std::string_view key) {
+    sqlite3_stmt* s = mImpl->del.get();
+    StatementUse use(s);
+    int rc = bindKey(s, key);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    mImpl->writeDone(rc, "deleting", key);
+}
+
+void SqlitePreferenceStore::deleteAll() {
+    sqlite3_stmt* s = mImpl->delAll.get();
+    StatementUse use(s);
+    mImpl->writeDone(sqlite3_step(s), "deleting", "every key");
+}
+
+std::vector<std::pair<std::string, std::int32_t>> SqlitePreferenceStore::entries() const {
+    std::vector<std::pair<std::string, std::int32_t>> out;
+    sqlite3_stmt* s = mImpl->all.get();
+    StatementUse use(s);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        auto value = readValue(s, 1);
+        if (!value) continue;
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        out.emplace_back(std::string(text ? text : "", sqlite3_column_bytes(s, 0)), *value);
+    }
+    if (rc != SQLITE_DONE) mImpl->report("listing", "every key", rc);
+    return out;
+}
+
+void SqlitePreferenceStore::idle() {
+    mImpl->checkpoint();
+}
+
+MoveAsideResult moveAside(const fs::path& path) {
+    MoveAsideResult result;
+    std::string base = path.string() + ".broken-" + timestampNow();
+    for (int n = 1; n <= 1000; ++n) {
+        fs::path target = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+        bool taken = existsNoFollow(target);
+        for (auto suffix : kSideSuffixes)
+            taken = taken || existsNoFollow(withSuffix(target, suffix));
+        if (taken) continue;
+        int err = renameNoReplace(path, target);
+        if (err == EEXIST) continue;
+        if (err != 0) {
+            result.error = std::strerror(err);
+            return result;
+        }
+        result.movedTo = target;
+        // The side files follow, or a fresh store here would pick up an old WAL.
+        for (auto suffix : kSideSuffixes) {
+            fs::path side = withSuffix(path, suffix);
+            if (!existsNoFollow(side)) continue;
+            err = renameNoReplace(side, withSuffix(target, suffix));
+            if (err != 0) {
+                result.error =
+                    fmt::format("its {} file stayed behind: {}", suffix, std::strerror(err));
+                return result;
+            }
+        }
+        return result;
+    }
+    result.error = "no free name to move it to";
+    return result;
+}
+
+std::unique_ptr<PreferenceStore> openPreferenceStore(const fs::path& path, Log* log) {
+    auto inMemory = [&](std::string_view why) -> std::unique_ptr<PreferenceStore> {
+        if (log) {
+            log->error("Preference store {} {}; preferences are kept in memory for this run",
+                       path.string(), why);
+        }
+        return std::make_unique<MemoryPreferenceStore>();
+    };
+
+    std::error_code ec;
+    if (path.has_parent_path()) {
+        fs::create_directories(path.parent_path(), ec);
+        if (ec)
+            return inMemory(fmt::format("has no folder ({} cannot be made: {})",
+                                        path.parent_path().string(), ec.message()));
+    }
+
+    auto opened = SqlitePreferenceStore::open(path, log);
+    if (opened.store) return std::move(opened.store);
+    if (opened.failure == SqlitePreferenceStore::Failure::Unavailable) {
+        return inMemory(fmt::format("cannot be used ({})", opened.reason));
+    }
+
+    auto moved = moveAside(path);
+    if (moved.movedTo.empty()) {
+        return inMemory(fmt::format("is unusable ({}) and could not be moved aside ({})",
+                                    opened.reason, moved.error));
+    }
+    if (!moved.complete()) {
+        return inMemory(fmt::format("was unusable ({}); moved it to {} but {}", opened.reason,
+                                    moved.movedTo.string(), moved.error));
+    }
+    auto fresh = SqlitePreferenceStore::open(path, log);
+    if (!fresh.store) {
+        return inMemory(
+            fmt::format("was unusable ({}); moved it to {} but a fresh store could "
+                        "not be made ({})",
+                        opened.reason, moved.movedTo.string(), fresh.reason));
+    }
+    if (log) {
+        log->warn("Preference store {} was unusable ({}); moved it to {} and started a fresh one",
+                  path.string(), opened.reason, moved.movedTo.string());
+    }
+    return std::move(fresh.store);
+}
+
+}  // namespace engine::platform
