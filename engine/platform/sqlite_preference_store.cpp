@@ -9,12 +9,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <limits>
 #include <optional>
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/platform/store_files.h"
 
 namespace engine::platform {
 
@@ -135,37 +135,6 @@ std::optional<sqlite3_int64> queryInt(sqlite3* db, const char* sql, int& rc) {
     return rc == SQLITE_OK ? std::optional<sqlite3_int64>(0) : std::nullopt;
 }
 
-std::string timestampNow() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-    return buf;
-}
-
-bool existsNoFollow(const fs::path& p) {
-    std::error_code ec;
-    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
-}
-
-// rename() that fails with EEXIST instead of replacing the target.
-int renameNoReplace(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // The file system cannot promise it; check first, which is right when nobody races us.
-    if (existsNoFollow(to)) return EEXIST;
-    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
-
-fs::path withSuffix(const fs::path& p, std::string_view suffix) {
-    fs::path out = p;
-    out += std::string(suffix);
-    return out;
-}
-
 // Builds a complete empty store beside path and moves it into place in one step, so a kill at
 // any moment leaves either no file or a whole store. False with error set when it cannot;
 // true also when another process put a file there first.
@@ -174,7 +143,7 @@ bool createFresh(const fs::path& path, std::string& error) {
     auto removeTemp = [&] {
         std::error_code ec;
         fs::remove(temp, ec);
-        for (auto suffix : kSideSuffixes)
+        for (auto suffix : kStoreSideSuffixes)
             fs::remove(withSuffix(temp, suffix), ec);
     };
     removeTemp();  // left by an earlier run that had our process id
@@ -504,85 +473,6 @@ std::vector<std::pair<std::string, std::int32_t>> SqlitePreferenceStore::entries
 
 void SqlitePreferenceStore::idle() {
     mImpl->checkpoint();
-}
-
-MoveAsideResult moveAside(const fs::path& path) {
-    MoveAsideResult result;
-    std::string base = path.string() + ".broken-" + timestampNow();
-    for (int n = 1; n <= 1000; ++n) {
-        fs::path target = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
-        bool taken = existsNoFollow(target);
-        for (auto suffix : kSideSuffixes)
-            taken = taken || existsNoFollow(withSuffix(target, suffix));
-        if (taken) continue;
-        int err = renameNoReplace(path, target);
-        if (err == EEXIST) continue;
-        if (err != 0) {
-            result.error = std::strerror(err);
-            return result;
-        }
-        result.movedTo = target;
-        // The side files follow, or a fresh store here would pick up an old WAL.
-        for (auto suffix : kSideSuffixes) {
-            fs::path side = withSuffix(path, suffix);
-            if (!existsNoFollow(side)) continue;
-            err = renameNoReplace(side, withSuffix(target, suffix));
-            if (err != 0) {
-                result.error =
-                    fmt::format("its {} file stayed behind: {}", suffix, std::strerror(err));
-                return result;
-            }
-        }
-        return result;
-    }
-    result.error = "no free name to move it to";
-    return result;
-}
-
-std::unique_ptr<PreferenceStore> openPreferenceStore(const fs::path& path, Log* log) {
-    auto inMemory = [&](std::string_view why) -> std::unique_ptr<PreferenceStore> {
-        if (log) {
-            log->error("Preference store {} {}; preferences are kept in memory for this run",
-                       path.string(), why);
-        }
-        return std::make_unique<MemoryPreferenceStore>();
-    };
-
-    std::error_code ec;
-    if (path.has_parent_path()) {
-        fs::create_directories(path.parent_path(), ec);
-        if (ec)
-            return inMemory(fmt::format("has no folder ({} cannot be made: {})",
-                                        path.parent_path().string(), ec.message()));
-    }
-
-    auto opened = SqlitePreferenceStore::open(path, log);
-    if (opened.store) return std::move(opened.store);
-    if (opened.failure == SqlitePreferenceStore::Failure::Unavailable) {
-        return inMemory(fmt::format("cannot be used ({})", opened.reason));
-    }
-
-    auto moved = moveAside(path);
-    if (moved.movedTo.empty()) {
-        return inMemory(fmt::format("is unusable ({}) and could not be moved aside ({})",
-                                    opened.reason, moved.error));
-    }
-    if (!moved.complete()) {
-        return inMemory(fmt::format("was unusable ({}); moved it to {} but {}", opened.reason,
-                                    moved.movedTo.string(), moved.error));
-    }
-    auto fresh = SqlitePreferenceStore::open(path, log);
-    if (!fresh.store) {
-        return inMemory(
-            fmt::format("was unusable ({}); moved it to {} but a fresh store could "
-                        "not be made ({})",
-                        opened.reason, moved.movedTo.string(), fresh.reason));
-    }
-    if (log) {
-        log->warn("Preference store {} was unusable ({}); moved it to {} and started a fresh one",
-                  path.string(), opened.reason, moved.movedTo.string());
-    }
-    return std::move(fresh.store);
 }
 
 }  // namespace engine::platform
