@@ -1,10 +1,13 @@
 #include "app/application.h"
 
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "app/options.h"
 #include "app/prefs_command.h"
 #include "app/run_loop.h"
+#include "app/scenario_runner.h"
 #include "engine/core/world.h"
 #include "engine/platform/desktop_device.h"
 #include "engine/platform/sqlite_preference_store.h"
@@ -26,6 +29,23 @@ std::string sceneListOf(const engine::World& world) {
     return names;
 }
 
+// Reads and checks the scenario before the game starts, so a malformed one costs nothing.
+std::optional<ParsedScenario> loadScenario(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) {
+        std::cerr << "superhero: cannot read scenario " << path << "\n";
+        return std::nullopt;
+    }
+    ParsedScenario parsed = parseScenario(text.str());
+    if (!parsed.ok()) {
+        std::cerr << "superhero: " << path << " " << parsed.error << "\n";
+        return std::nullopt;
+    }
+    return parsed;
+}
+
 int runPrefs(const Options& o) {
     engine::Log log(engine::Log::Options{true, {}});
     auto store = engine::platform::openPreferenceStore(prefsPathOf(o), &log);
@@ -41,6 +61,11 @@ int run(int argc, char** argv) {
     if (!parsed.options) return parsed.exitCode;
     const Options& o = *parsed.options;
     if (o.prefsAction != PrefsAction::None) return runPrefs(o);
+    std::optional<ParsedScenario> scenario;
+    if (!o.scenario.empty()) {
+        scenario = loadScenario(o.scenario);
+        if (!scenario) return 2;
+    }
 
     engine::WorldOptions wo;
     wo.seed = o.seed;
@@ -61,9 +86,15 @@ int run(int argc, char** argv) {
     }
     installInterruptHandlers();
     world.scenes().buildNow(start);
-    runHeadless(world, o.fixedDt, {o.frames, o.seconds});
+    int code = 0;
+    if (scenario) {
+        ScenarioRunner runner(world, o.fixedDt, [&] { world.frame(o.fixedDt); });
+        code = runner.run(*scenario, std::cout).ok() ? 0 : 1;
+    } else {
+        runHeadless(world, o.fixedDt, {o.frames, o.seconds});
+    }
     world.prefs().idle();
-    return 0;
+    return code;
 }
 
 }  // namespace app

@@ -22,7 +22,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
     cli.add_flag("--offline", o.offline, "Report the network as unreachable");
     cli.add_option("--log", o.logFile, "Write the debug log to FILE");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame to FILE");
-    cli.add_option("--scenario", o.scenario, "Run a scripted play-through")->check(CLI::ExistingFile);
+    cli.add_option("--scenario", o.scenario, "Run a scripted play-through")
+        ->check(CLI::ExistingFile);
     cli.add_option("--events", o.events, "Analytics events file");
 
     // Subcommands see the main options too: `prefs list --prefs FILE` works.

@@ -19,7 +19,8 @@ int runPrefsCommand(const Options& o, engine::PreferenceStore& store, std::ostre
                     std::ostream& err) {
     switch (o.prefsAction) {
         case PrefsAction::List:
-            for (const auto& [key, value] : store.entries()) out << key << " = " << value << "\n";
+            for (const auto& [key, value] : store.entries())
+                out << key << " = " << value << "\n";
             return 0;
         case PrefsAction::Get:
             if (!store.hasKey(o.prefsKey)) {

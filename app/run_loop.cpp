@@ -9,10 +9,14 @@ namespace app {
 
 namespace {
 std::atomic<bool> gInterrupted{false};
-extern "C" void onInterrupt(int) { gInterrupted.store(true); }
+extern "C" void onInterrupt(int) {
+    gInterrupted.store(true);
+}
 }  // namespace
 
-bool interrupted() { return gInterrupted.load(); }
+bool interrupted() {
+    return gInterrupted.load();
+}
 
 void installInterruptHandlers() {
     std::signal(SIGINT, onInterrupt);

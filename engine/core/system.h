@@ -10,6 +10,9 @@ class World;
 class System {
   public:
     virtual ~System() = default;
+    // Within a phase, systems run in ascending order, then in the order they were added:
+    // input devices before the kits that follow them, physics before what reads contacts.
+    virtual int order() const { return 0; }
     // Phase 2: sample input devices or a script.
     virtual void sampleInput(World&) {}
     // Phase 4, once per fixed step after the physics-step hooks: simulate and report contacts.

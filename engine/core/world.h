@@ -4,6 +4,7 @@
 // the services (log, random source, preference store, device). World::frame spells out the
 // order of a frame once; everything a component may rely on about order is fixed there.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -187,7 +188,10 @@ template <class T, class... Args>
 T& World::addSystem(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
-    mSystems.push_back({std::type_index(typeid(T)), std::move(owned)});
+    const int order = ref.order();
+    auto at = std::find_if(mSystems.begin(), mSystems.end(),
+                           [order](const SystemEntry& e) { return e.system->order() > order; });
+    mSystems.insert(at, SystemEntry{std::type_index(typeid(T)), std::move(owned)});
     return ref;
 }
 

@@ -278,3 +278,21 @@ TEST(Lifecycle, MessagesReachEnabledHandlersAndNoReceiverIsFine) {
     EXPECT_EQ(b.put, 0);
     EXPECT_FALSE(o.sendMessage("NobodyListens"));
 }
+
+TEST(Lifecycle, SystemsOfAPhaseRunByOrderThenByArrival) {
+    Journal j;
+    World world;
+    struct Ordered : System {
+        Journal& j;
+        int o;
+        const char* name;
+        Ordered(Journal& jj, int oo, const char* n) : j(jj), o(oo), name(n) {}
+        int order() const override { return o; }
+        void sampleInput(World&) override { j.add(name); }
+    };
+    world.addSystem<Ordered>(j, 0, "ui");
+    world.addSystem<Ordered>(j, -10, "devices");
+    world.addSystem<Ordered>(j, 0, "kit");
+    world.frame(kFrame);
+    EXPECT_EQ(j.events, (std::vector<std::string>{"devices", "ui", "kit"}));
+}

@@ -1,0 +1,300 @@
+#include "app/scenario_script.h"
+
+#include <fmt/format.h>
+#include <charconv>
+#include <cmath>
+
+namespace app {
+
+bool compare(double a, Compare op, double b) {
+    // Values read from fills and positions are floats: equality allows float noise.
+    const double eps = 1e-4 * std::max(1.0, std::fabs(b));
+    switch (op) {
+        case Compare::Equal:
+            return std::fabs(a - b) <= eps;
+        case Compare::NotEqual:
+            return std::fabs(a - b) > eps;
+        case Compare::Less:
+            return a < b;
+        case Compare::LessEqual:
+            return a <= b + eps;
+        case Compare::Greater:
+            return a > b;
+        case Compare::GreaterEqual:
+            return a >= b - eps;
+    }
+    return false;
+}
+
+const char* compareText(Compare op) {
+    switch (op) {
+        case Compare::Equal:
+            return "==";
+        case Compare::NotEqual:
+            return "!=";
+        case Compare::Less:
+            return "<";
+        case Compare::LessEqual:
+            return "<=";
+        case Compare::Greater:
+            return ">";
+        case Compare::GreaterEqual:
+            return ">=";
+    }
+    return "?";
+}
+
+namespace {
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+// Splits on blanks; "..." is one token with \" and \\ escapes.
+bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t') {
+            ++i;
+            continue;
+        }
+        if (line[i] == '#') break;
+        Token t;
+        if (line[i] == '"') {
+            t.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '\\' && i < line.size()) {
+                    t.text += line[i++];
+                } else if (c == '"') {
+                    closed = true;
+                    break;
+                } else {
+                    t.text += c;
+                }
+            }
+            if (!closed) {
+                error = "unclosed quote";
+                return false;
+            }
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+                t.text += line[i++];
+        }
+        out.push_back(std::move(t));
+    }
+    return true;
+}
+
+bool parseNumber(const std::string& s, double& v) {
+    if (s.empty()) return false;
+    const char* first = s.data();
+    if (*first == '+') ++first;
+    auto [p, ec] = std::from_chars(first, s.data() + s.size(), v);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
+}
+
+bool parseOp(const std::string& s, Compare& op) {
+    static const std::pair<const char*, Compare> ops[] = {
+        {"==", Compare::Equal},     {"!=", Compare::NotEqual}, {"<", Compare::Less},
+        {"<=", Compare::LessEqual}, {">", Compare::Greater},   {">=", Compare::GreaterEqual}};
+    for (const auto& [text, value] : ops)
+        if (s == text) {
+            op = value;
+            return true;
+        }
+    return false;
+}
+
+// Parses tokens[from..to) as a condition.
+bool parseCondition(const std::vector<Token>& t, std::size_t from, std::size_t to, Condition& c,
+                    std::string& error) {
+    const std::size_t n = to - from;
+    if (n == 0) {
+        error = "missing condition";
+        return false;
+    }
+    const std::string& kind = t[from].text;
+    auto need = [&](std::size_t count, const char* shape) {
+        if (n != count) error = fmt::format("condition '{}' takes the form: {}", kind, shape);
+        return n == count;
+    };
+    auto opValue = [&](std::size_t at) {
+        if (!parseOp(t[at].text, c.op)) {
+            error = fmt::format("'{}' is not a comparison (== != < <= > >=)", t[at].text);
+            return false;
+        }
+        if (!parseNumber(t[at + 1].text, c.value)) {
+            error = fmt::format("'{}' is not a number", t[at + 1].text);
+            return false;
+        }
+        return true;
+    };
+    if (kind == "log") {
+        if (!need(2, "log \"TEXT\"")) return false;
+        if (!t[from + 1].quoted) {
+            error = "the text of a log condition goes in double quotes";
+            return false;
+        }
+        c.kind = Condition::Kind::Log;
+        c.subject = t[from + 1].text;
+        return true;
+    }
+    if (kind == "pref" || kind == "fill" || kind == "moved") {
+        if (!need(4, kind == "pref"   ? "pref KEY OP VALUE"
+                     : kind == "fill" ? "fill OBJECT OP VALUE"
+                                      : "moved OBJECT OP METRES"))
+            return false;
+        c.kind = kind == "pref"   ? Condition::Kind::Pref
+                 : kind == "fill" ? Condition::Kind::Fill
+                                  : Condition::Kind::Moved;
+        c.subject = t[from + 1].text;
+        return opValue(from + 2);
+    }
+    if (kind == "active" || kind == "inactive" || kind == "scene") {
+        if (!need(2, kind == "scene" ? "scene NAME" : "active|inactive OBJECT")) return false;
+        c.kind = kind == "active"     ? Condition::Kind::Active
+                 : kind == "inactive" ? Condition::Kind::Inactive
+                                      : Condition::Kind::Scene;
+        c.subject = t[from + 1].text;
+        return true;
+    }
+    if (kind == "text") {
+        if (!need(3, "text OBJECT \"TEXT\"")) return false;
+        if (!t[from + 2].quoted) {
+            error = "the text of a text condition goes in double quotes";
+            return false;
+        }
+        c.kind = Condition::Kind::Text;
+        c.subject = t[from + 1].text;
+        c.text = t[from + 2].text;
+        return true;
+    }
+    error = fmt::format("unknown condition '{}'", kind);
+    return false;
+}
+
+bool parseStep(const std::vector<Token>& t, Step& s, std::string& error) {
+    const std::string& verb = t[0].text;
+    const std::size_t n = t.size();
+    auto need = [&](std::size_t count, const char* shape) {
+        if (n != count) error = fmt::format("'{}' takes the form: {}", verb, shape);
+        return n == count;
+    };
+    auto number = [&](const std::string& text, double& out) {
+        if (!parseNumber(text, out)) {
+            error = fmt::format("'{}' is not a number", text);
+            return false;
+        }
+        return true;
+    };
+    using K = Step::Kind;
+    if (verb == "scene") {
+        s.kind = K::Scene;
+        if (!need(2, "scene NAME")) return false;
+        s.a = t[1].text;
+        return true;
+    }
+    if (verb == "pref") {
+        s.kind = K::Pref;
+        if (!need(3, "pref KEY VALUE")) return false;
+        s.a = t[1].text;
+        if (!number(t[2].text, s.number)) return false;
+        if (s.number != std::floor(s.number) || s.number < -2147483648.0 ||
+            s.number > 2147483647.0) {
+            error = fmt::format("'{}' is not a 32-bit integer", t[2].text);
+            return false;
+        }
+        return true;
+    }
+    if (verb == "press" || verb == "mark" || verb == "hold" || verb == "release" || verb == "tap" ||
+        verb == "screenshot") {
+        s.kind = verb == "press"     ? K::Press
+                 : verb == "mark"    ? K::Mark
+                 : verb == "hold"    ? K::Hold
+                 : verb == "release" ? K::Release
+                 : verb == "tap"     ? K::Tap
+                                     : K::Screenshot;
+        if (!need(2, (verb + " NAME").c_str())) return false;
+        s.a = t[1].text;
+        return true;
+    }
+    if (verb == "axis") {
+        s.kind = K::Axis;
+        if (!need(3, "axis NAME VALUE")) return false;
+        s.a = t[1].text;
+        return number(t[2].text, s.number);
+    }
+    if (verb == "wait") {
+        s.kind = K::Wait;
+        if (!need(2, "wait SECONDS")) return false;
+        if (!number(t[1].text, s.number)) return false;
+        if (s.number < 0) {
+            error = "a wait cannot be negative";
+            return false;
+        }
+        return true;
+    }
+    if (verb == "place") {
+        s.kind = K::Place;
+        if (!need(4, "place OBJECT at OBJECT2") || t[2].text != "at") {
+            error = "'place' takes the form: place OBJECT at OBJECT2";
+            return false;
+        }
+        s.a = t[1].text;
+        s.b = t[3].text;
+        return true;
+    }
+    if (verb == "expect" || verb == "until") {
+        s.kind = verb == "expect" ? K::Expect : K::Until;
+        std::size_t end = n;
+        s.number = 30;
+        if (verb == "until" && n >= 3 && t[n - 2].text == "within" && !t[n - 2].quoted) {
+            if (!number(t[n - 1].text, s.number)) return false;
+            end = n - 2;
+        }
+        Condition c;
+        if (!parseCondition(t, 1, end, c, error)) return false;
+        s.condition = c;
+        return true;
+    }
+    error = fmt::format("unknown step '{}'", verb);
+    return false;
+}
+
+}  // namespace
+
+ParsedScenario parseScenario(std::string_view text) {
+    ParsedScenario out;
+    int lineNo = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        const std::size_t end = text.find('\n', pos);
+        std::string_view line =
+            text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        pos = end == std::string_view::npos ? text.size() + 1 : end + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::vector<Token> tokens;
+        std::string error;
+        if (!tokenize(line, tokens, error)) {
+            out.error = fmt::format("line {}: {}", lineNo, error);
+            return out;
+        }
+        if (tokens.empty()) continue;
+        Step step{};
+        step.line = lineNo;
+        step.source = std::string(line);
+        if (!parseStep(tokens, step, error)) {
+            out.error = fmt::format("line {}: {}", lineNo, error);
+            return out;
+        }
+        out.steps.push_back(std::move(step));
+    }
+    return out;
+}
+
+}  // namespace app

@@ -1,0 +1,80 @@
+#include "app/scenario_ui.h"
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/key.h"
+#include "engine/input/script_input.h"
+#include "engine/input/virtual_controls.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+namespace app {
+
+std::string scenarioPress(engine::GameObject& object) {
+    auto* button = object.getComponent<engine::ui::Button>();
+    if (!button) return object.name() + " has no button";
+    if (!button->isActiveAndEnabled()) return object.name() + "'s button is disabled";
+    if (!button->interactable()) return object.name() + " is not interactable";
+    button->click();
+    return {};
+}
+
+std::optional<float> scenarioFill(const engine::GameObject& object) {
+    if (const auto* image = object.getComponent<engine::ui::Image>()) return image->fillAmount();
+    return std::nullopt;
+}
+
+std::optional<std::string> scenarioText(const engine::GameObject& object) {
+    if (const auto* text = object.getComponent<engine::ui::Text>()) return text->text();
+    return std::nullopt;
+}
+
+namespace {
+engine::input::Input& inputOf(engine::World& world) {
+    return world.ensureSystem<engine::input::Input>();
+}
+}  // namespace
+
+void scenarioAxis(engine::World& world, engine::input::ScriptInput& script, const std::string& name,
+                  float value) {
+    // Engine axes ("Horizontal") first; any other name is a stick of the joystick kit.
+    if (inputOf(world).hasAxis(name))
+        script.setAxis(name, value);
+    else
+        script.setJoystickAxis(name, value);
+}
+
+void scenarioHold(engine::World& world, engine::input::ScriptInput& script,
+                  const std::string& name) {
+    // The joystick kit's buttons follow engine buttons of the same name, so a bound name
+    // presses both; a key name presses that key; anything else is a kit button.
+    if (inputOf(world).hasButton(name))
+        script.holdButton(name);
+    else if (auto key = engine::input::keyFromName(name))
+        script.holdKey(*key);
+    else
+        script.holdJoystickButton(name);
+}
+
+void scenarioRelease(engine::World& world, engine::input::ScriptInput& script,
+                     const std::string& name) {
+    if (inputOf(world).hasButton(name))
+        script.releaseButton(name);
+    else if (auto key = engine::input::keyFromName(name))
+        script.releaseKey(*key);
+    else
+        script.releaseJoystickButton(name);
+}
+
+void scenarioTap(engine::World& world, engine::input::ScriptInput& script,
+                 const std::string& name) {
+    if (inputOf(world).hasButton(name))
+        script.tapButton(name);
+    else if (auto key = engine::input::keyFromName(name))
+        script.tapKey(*key);
+    else
+        script.tapJoystickButton(name);
+}
+
+}  // namespace app

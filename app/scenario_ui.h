@@ -1,0 +1,32 @@
+#pragma once
+// What scenario steps read and do through the interface and the input kits.
+
+#include <optional>
+#include <string>
+
+namespace engine {
+class World;
+class GameObject;
+namespace input {
+class ScriptInput;
+}
+}  // namespace engine
+
+namespace app {
+
+// Clicks the button on the object; an empty string when it was clicked, else why not.
+std::string scenarioPress(engine::GameObject& object);
+std::optional<float> scenarioFill(const engine::GameObject& object);
+std::optional<std::string> scenarioText(const engine::GameObject& object);
+
+// Named axes and buttons: the on-screen joystick kit's names first, then the engine's
+// axes and buttons, then keys by name ("W", "Space").
+void scenarioAxis(engine::World& world, engine::input::ScriptInput& script, const std::string& name,
+                  float value);
+void scenarioHold(engine::World& world, engine::input::ScriptInput& script,
+                  const std::string& name);
+void scenarioRelease(engine::World& world, engine::input::ScriptInput& script,
+                     const std::string& name);
+void scenarioTap(engine::World& world, engine::input::ScriptInput& script, const std::string& name);
+
+}  // namespace app

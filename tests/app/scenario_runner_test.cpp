@@ -1,0 +1,146 @@
+// Running scenarios against a small scene: steps act through buttons and input, waits count
+// frames, and a failure names its line and what it saw.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/scenario_runner.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/virtual_controls.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// A tiny level: a pause button that stops time, a bar that drains, a hero walking on "Vertical".
+class Level : public Component {
+  public:
+    void onStart() override {
+        world().log().info("level armed");
+        auto* pause = world().find("gameCanvas/pauseBtn")->getComponent<ui::Button>();
+        pause->onClick().add([this] {
+            world().setTimeScale(0);
+            world().find("gameCanvas")->setActive(false);
+            world().log().info("paused");
+        });
+    }
+    void onFrame() override {
+        auto& input = world().ensureSystem<input::Input>();
+        auto* bar = world().findIncludingInactive("staminaBar")->getComponent<ui::Image>();
+        bar->setFillAmount(bar->fillAmount() - 0.1f * world().time().deltaTime);
+        GameObject* hero = world().findWithTag("Player");
+        hero->transform().translate(
+            {0, 0, input.axis("Vertical") * 3.0f * world().time().deltaTime}, Space::World);
+        if (world().ensureSystem<input::VirtualControls>().buttonPressed("Kick"))
+            world().log().info("kick");
+    }
+};
+
+class ScenarioRunnerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        world.scenes().addScene("Career", [](World& w) {
+            GameObject& canvas = w.createObject("gameCanvas");
+            GameObject& pause = w.createObject("pauseBtn", &canvas.transform());
+            pause.addComponent<ui::Button>();
+            GameObject& locked = w.createObject("lockedBtn", &canvas.transform());
+            locked.addComponent<ui::Button>().setInteractable(false);
+            w.createObject("staminaBar").addComponent<ui::Image>().setFillAmount(1.0f);
+            w.createObject("coinText").addComponent<ui::Text>().setText("300");
+            GameObject& hero = w.createObject("hero");
+            hero.setTag("Player");
+            w.createObject("goal").transform().setPosition({0, 0, 50});
+            w.createObject("level").addComponent<Level>();
+        });
+        world.scenes().addScene("Menu", [](World& w) { w.createObject("menu"); });
+        world.scenes().buildNow(0);
+    }
+
+    std::pair<app::ScenarioResult, std::string> play(const std::string& script) {
+        auto parsed = app::parseScenario(script);
+        EXPECT_TRUE(parsed.ok()) << parsed.error;
+        app::ScenarioRunner runner(world, kFrame, [this] { world.frame(kFrame); });
+        std::ostringstream out;
+        auto result = runner.run(parsed, out);
+        return {result, out.str()};
+    }
+
+    World world;
+};
+
+}  // namespace
+
+TEST_F(ScenarioRunnerTest, APlayThroughPasses) {
+    auto [result, out] = play(R"(
+wait 0.1
+expect log "level armed"
+expect text coinText "300"
+mark hero
+axis Vertical 1
+wait 1
+expect moved hero > 2.5
+expect moved hero < 3.5
+axis Vertical 0
+expect fill staminaBar < 0.9
+tap Kick
+wait 0.05
+expect log "kick"
+pref Coins 40
+expect pref Coins == 40
+expect pref Gems == 0
+press gameCanvas/pauseBtn
+expect inactive gameCanvas
+until log "paused" within 1
+place hero at goal
+expect moved hero > 40
+scene Menu
+expect scene Menu
+)");
+    EXPECT_TRUE(result.ok()) << out;
+    EXPECT_EQ(result.passed, 22);
+    EXPECT_TRUE(out.ends_with("22 passed, 0 failed\n")) << out;
+}
+
+TEST_F(ScenarioRunnerTest, WaitsPassWhileTheGameIsPaused) {
+    world.setTimeScale(0);
+    const double before = world.time().unscaledTime;
+    auto [result, out] = play("wait 2\nexpect fill staminaBar == 1\n");
+    EXPECT_TRUE(result.ok()) << out;
+    EXPECT_NEAR(world.time().unscaledTime - before, 2.0, 1e-9);
+}
+
+struct FailingStep {
+    const char* script;
+    const char* saw;
+};
+
+class ScenarioFailures : public ScenarioRunnerTest,
+                         public ::testing::WithParamInterface<FailingStep> {};
+
+TEST_P(ScenarioFailures, StopWithTheLineAndWhatWasSeen) {
+    auto [result, out] = play(GetParam().script);
+    EXPECT_EQ(result.failed, 1);
+    EXPECT_NE(out.find(GetParam().saw), std::string::npos) << out;
+    EXPECT_TRUE(out.ends_with("1 failed\n")) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScenarioFailures,
+    ::testing::Values(
+        FailingStep{"press nothingHere\n",
+                    "line 1: press nothingHere\n  saw: no object nothingHere"},
+        FailingStep{"press gameCanvas/lockedBtn\n", "saw: lockedBtn is not interactable"},
+        FailingStep{"press coinText\n", "saw: coinText has no button"},
+        FailingStep{"wait 0.1\nexpect text coinText \"301\"\n",
+                    "line 2: expect text coinText \"301\"\n  saw: text of coinText = \"300\""},
+        FailingStep{"until log \"never\" within 0.5\n", "saw: not within 0.5 s: last log line"},
+        FailingStep{"expect moved hero > 1\n", "saw: hero was never marked"},
+        FailingStep{"scene Nowhere\n", "saw: no scene Nowhere in the build"},
+        FailingStep{"wait 0.1\npress gameCanvas/pauseBtn\npress gameCanvas/pauseBtn\n",
+                    "line 3: press gameCanvas/pauseBtn\n  saw: gameCanvas/pauseBtn is inactive"}));
