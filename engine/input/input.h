@@ -45,6 +45,9 @@ class Input : public System {
     explicit Input(World& world);
     ~Input() override;
 
+    // First in phase 2: everything else that samples reads the devices through Input.
+    int order() const override { return -100; }
+
     // ---- sources ----
     void feedEvent(const InputEvent& event);
     // Phase 2: samples once per world frame (a second call in the same frame does nothing).

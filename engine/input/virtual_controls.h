@@ -48,6 +48,7 @@ class VirtualControls : public System {
     void releaseAll();
 
     // ---- frames ----
+    int order() const override { return -90; }
     void sampleInput(World& world) override;
     // Advances one frame by hand.
     void sample();
