@@ -25,7 +25,7 @@ constexpr int RadialTop = 2;
 constexpr int RadialLeft = 3;
 }  // namespace fill_origin
 
-class Image : public Widget {
+class Image final : public Widget {
   public:
     const Colour& colour() const { return mColour; }
     void setColour(const Colour& c) { mColour = c; }

@@ -24,7 +24,7 @@ struct Placement {
     Vec2 unitScale{1, 1};
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
   public:
     Vec2 anchorMin() const { return mAnchorMin; }
     Vec2 anchorMax() const { return mAnchorMax; }

@@ -27,7 +27,7 @@ enum class TextAlignment {
     LowerRight
 };
 
-class Text : public Widget {
+class Text final : public Widget {
   public:
     Text();
 

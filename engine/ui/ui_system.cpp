@@ -1,5 +1,7 @@
 #include "engine/ui/ui_system.h"
 
+#include <typeinfo>
+
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/touch_controls.h"
@@ -65,7 +67,7 @@ void UiSystem::layout() {
         const Placement p = c->placement();
         n.rect = p.rect;
         n.unitScale = p.unitScale;
-        describe(n);
+        describe(n, nullptr, nullptr);
         mNodes.push_back(n);
         layoutChildren(c->gameObject(), static_cast<int>(mNodes.size()) - 1, c);
     }
@@ -82,27 +84,41 @@ void UiSystem::layoutChildren(const GameObject& object, int parentIndex, Canvas*
         n.object = const_cast<GameObject*>(&g);
         n.canvas = canvas;
         n.parent = parentIndex;
+        const RectTransform* rect = nullptr;
+        const Canvas* nested = nullptr;
+        describe(n, &rect, &nested);
         Placement p = parent;
-        if (const Canvas* nested = g.getComponent<Canvas>())
+        if (nested)
             p = nested->placement();
-        else if (const RectTransform* r = g.getComponent<RectTransform>())
-            p = r->placeIn(parent);
+        else if (rect)
+            p = rect->placeIn(parent);
         n.rect = p.rect;
         n.unitScale = p.unitScale;
-        describe(n);
         mNodes.push_back(n);
         layoutChildren(g, static_cast<int>(mNodes.size()) - 1, canvas);
     }
 }
 
-void UiSystem::describe(UiNode& n) const {
-    for (const auto& c : n.object->components()) {
-        auto* w = dynamic_cast<Widget*>(c.get());
+void UiSystem::describe(UiNode& n, const RectTransform** rect, const Canvas** canvas) const {
+    // One pass over the components; exact type checks are cheap where no subclass exists.
+    for (const auto& owned : n.object->components()) {
+        Component* c = owned.get();
+        if (c->destroyed()) continue;
+        const std::type_info& type = typeid(*c);
+        if (type == typeid(RectTransform)) {
+            if (rect && !*rect) *rect = static_cast<const RectTransform*>(c);
+            continue;
+        }
+        if (type == typeid(Canvas)) {
+            if (canvas && !*canvas) *canvas = static_cast<const Canvas*>(c);
+            continue;
+        }
+        auto* w = dynamic_cast<Widget*>(c);
         if (!w || !w->isActiveAndEnabled()) continue;
         if (!n.raycast && w->raycastTarget()) n.raycast = w;
         if (!n.handler && w->handlesPointer()) n.handler = w;
-        if (!n.image) n.image = dynamic_cast<Image*>(w);
-        if (!n.text) n.text = dynamic_cast<Text*>(w);
+        if (!n.image && type == typeid(Image)) n.image = static_cast<Image*>(w);
+        if (!n.text && type == typeid(Text)) n.text = static_cast<Text*>(w);
     }
 }
 
@@ -131,6 +147,11 @@ Widget* UiSystem::handlerFrom(int i) const {
 
 Widget* UiSystem::hitTest(Vec2 screenPoint) {
     layout();
+    const int i = hitNode(screenPoint);
+    return i >= 0 ? mNodes[static_cast<std::size_t>(i)].raycast : nullptr;
+}
+
+Widget* UiSystem::hitTestLaidOut(Vec2 screenPoint) const {
     const int i = hitNode(screenPoint);
     return i >= 0 ? mNodes[static_cast<std::size_t>(i)].raycast : nullptr;
 }

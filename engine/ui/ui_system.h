@@ -33,6 +33,7 @@ class TouchControls;
 namespace engine::ui {
 
 class Canvas;
+class RectTransform;
 class Image;
 class Text;
 
@@ -64,6 +65,9 @@ class UiSystem : public System {
 
     // The top-most live raycast-target widget at a screen point (laid out afresh), or null.
     Widget* hitTest(Vec2 screenPoint);
+    // The same against the last layout (this frame's once phase 2 has run), for callers
+    // that test many points and have changed nothing since.
+    Widget* hitTestLaidOut(Vec2 screenPoint) const;
     // The handler a press at this point would reach, or null.
     Widget* pointerTarget(Vec2 screenPoint);
     // The handler holding a pointer, or null.
@@ -83,7 +87,7 @@ class UiSystem : public System {
     };
     void sortCanvases();
     void layoutChildren(const GameObject& object, int parentIndex, Canvas* canvas);
-    void describe(UiNode& node) const;
+    void describe(UiNode& node, const RectTransform** rect, const Canvas** canvas) const;
     int hitNode(Vec2 point) const;
     Widget* handlerFrom(int node) const;
     PointerSlot* slot(std::int64_t id);
