@@ -1,0 +1,152 @@
+#include "engine/render/render_scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/rig_renderer.h"
+
+namespace engine::render {
+
+float fogAmount(const RenderSettings& s, float distance) {
+    distance = std::max(distance, 0.0f);
+    switch (s.fog) {
+        case FogMode::Off:
+            return 0;
+        case FogMode::Linear:
+            if (s.fogEnd <= s.fogStart) return distance >= s.fogEnd ? 1.0f : 0.0f;
+            return std::clamp((distance - s.fogStart) / (s.fogEnd - s.fogStart), 0.0f, 1.0f);
+        case FogMode::Exponential:
+            return 1 - std::exp(-s.fogDensity * distance);
+        case FogMode::ExponentialSquared: {
+            const float d = s.fogDensity * distance;
+            return 1 - std::exp(-d * d);
+        }
+    }
+    return 0;
+}
+
+void RenderList::clear() {
+    for (std::size_t i = 0; i < mUsed && i < opaque.size(); ++i)
+        opaque[i].models.clear();
+    mUsed = 0;
+    mIndex.clear();
+    transparent.clear();
+    considered = 0;
+    culled = 0;
+}
+
+namespace {
+template <class T>
+void addOnce(std::vector<T*>& list, T& item) {
+    if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
+}
+template <class T>
+void removeFrom(std::vector<T*>& list, T& item) {
+    auto it = std::find(list.begin(), list.end(), &item);
+    if (it == list.end()) return;
+    // Order among renderers does not matter: swap with the last.
+    *it = list.back();
+    list.pop_back();
+}
+}  // namespace
+
+void RenderScene::add(MeshRenderer& r) {
+    addOnce(mRenderers, r);
+}
+void RenderScene::remove(MeshRenderer& r) {
+    removeFrom(mRenderers, r);
+}
+void RenderScene::add(RigRenderer& r) {
+    addOnce(mRigs, r);
+}
+void RenderScene::remove(RigRenderer& r) {
+    removeFrom(mRigs, r);
+}
+void RenderScene::add(Light& l) {
+    // Lights keep their order, so which one wins a tie does not change from run to run.
+    if (std::find(mLights.begin(), mLights.end(), &l) == mLights.end()) mLights.push_back(&l);
+}
+void RenderScene::remove(Light& l) {
+    mLights.erase(std::remove(mLights.begin(), mLights.end(), &l), mLights.end());
+}
+
+const Light* RenderScene::mainLight() const {
+    const Light* best = nullptr;
+    for (const Light* l : mLights)
+        if (!best || l->intensity > best->intensity) best = l;
+    return best;
+}
+
+void RenderList::add(const Mesh* mesh, const Material* material, const Mat4& model,
+                     float distance) {
+    if (material->transparent()) {
+        transparent.push_back({mesh, material, model, distance});
+        return;
+    }
+    // Mesh ids are small counters and material addresses are unique: mixing them gives a
+    // key that only collides by wild chance, and a collision is checked below.
+    const std::uint64_t key =
+        mesh->id() * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<std::uintptr_t>(material);
+    auto [it, fresh] = mIndex.try_emplace(key, mUsed);
+    if (!fresh) {
+        DrawBatch& b = opaque[it->second];
+        if (b.mesh == mesh && b.material == material) {
+            b.models.push_back(model);
+            return;
+        }
+        // A real collision: this draw gets a batch of its own, correct if slower.
+    }
+    if (mUsed == opaque.size()) opaque.emplace_back();
+    DrawBatch& b = opaque[mUsed++];
+    b.mesh = mesh;
+    b.material = material;
+    b.models.clear();
+    b.models.push_back(model);
+}
+
+void RenderScene::gather(const ViewInfo& view, RenderList& out) const {
+    static const Material kDefault;
+    out.clear();
+    const Frustum frustum = Frustum::fromMatrix(view.viewProjection);
+    auto seen = [&](const GameObject& o) { return (view.cullingMask >> o.layer()) & 1u; };
+    for (MeshRenderer* r : mRenderers) {
+        const Mesh* mesh = r->mesh().get();
+        if (!mesh || mesh->indices().empty() || !seen(r->gameObject())) continue;
+        ++out.considered;
+        const Mat4 model = r->transform().localToWorldMatrix();
+        const Bounds world = mesh->bounds().transformed(model);
+        if (!frustum.intersects(world)) {
+            ++out.culled;
+            continue;
+        }
+        const Material* material = r->sharedMaterial() ? r->sharedMaterial().get() : &kDefault;
+        out.add(mesh, material, model, glm::length(world.center() - view.position));
+    }
+    std::array<Mat4, anim::kBoneCount> bones;
+    for (RigRenderer* rig : mRigs) {
+        if (!seen(rig->gameObject())) continue;
+        ++out.considered;
+        const Bounds world = rig->worldBounds();
+        if (!frustum.intersects(world) || !rig->boneModels(bones)) {
+            ++out.culled;
+            continue;
+        }
+        const Material* body = rig->body ? rig->body.get() : &kDefault;
+        const Material* head = rig->head ? rig->head.get() : body;
+        const float distance = glm::length(world.center() - view.position);
+        for (int i = 0; i < anim::kBoneCount; ++i) {
+            const bool isHead = static_cast<anim::Bone>(i) == anim::Bone::Head;
+            out.add(isHead ? RigRenderer::headMesh().get() : RigRenderer::limbMesh().get(),
+                    isHead ? head : body, bones[static_cast<std::size_t>(i)], distance);
+        }
+    }
+    out.opaque.resize(out.mUsed);
+    std::stable_sort(
+        out.transparent.begin(), out.transparent.end(),
+        [](const TransparentDraw& a, const TransparentDraw& b) { return a.distance > b.distance; });
+}
+
+}  // namespace engine::render

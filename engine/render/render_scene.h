@@ -1,0 +1,90 @@
+#pragma once
+// The RenderScene lists what there is to draw: the enabled mesh renderers and lights of the
+// world, and the scene-wide render settings. It holds no GL state, so it exists headless too
+// and a scene sets its fog the same way in a test as in the window.
+//
+// gather() culls the renderers for one camera and groups what is left into batches, one per
+// mesh and material; see-through surfaces come apart, farthest first, so they blend right.
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/system.h"
+#include "engine/render/frustum.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_settings.h"
+
+namespace engine::render {
+
+class MeshRenderer;
+class RigRenderer;
+class Light;
+
+// Renderers of one mesh and one material, by their model matrices.
+struct DrawBatch {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    std::vector<Mat4> models;
+};
+
+struct TransparentDraw {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    Mat4 model{1};
+    float distance = 0;
+};
+
+// What one camera draws this frame. Reused from frame to frame to keep its memory.
+struct RenderList {
+    std::vector<DrawBatch> opaque;
+    std::vector<TransparentDraw> transparent;  // farthest first
+    int considered = 0;
+    int culled = 0;
+
+    void clear();
+    int visible() const { return considered - culled; }
+
+    // Adds one draw, batched with the others of its mesh and material.
+    void add(const Mesh* mesh, const Material* material, const Mat4& model, float distance);
+
+  private:
+    friend class RenderScene;
+    std::size_t mUsed = 0;
+    std::unordered_map<std::uint64_t, std::size_t> mIndex;
+};
+
+struct ViewInfo {
+    Mat4 viewProjection{1};
+    Vec3 position{0, 0, 0};
+    std::uint32_t cullingMask = 0xffffffffu;
+};
+
+class RenderScene : public System {
+  public:
+    RenderSettings& settings() { return mSettings; }
+    const RenderSettings& settings() const { return mSettings; }
+
+    void add(MeshRenderer& renderer);
+    void remove(MeshRenderer& renderer);
+    void add(RigRenderer& rig);
+    void remove(RigRenderer& rig);
+    void add(Light& light);
+    void remove(Light& light);
+    const std::vector<MeshRenderer*>& renderers() const { return mRenderers; }
+    const std::vector<RigRenderer*>& rigs() const { return mRigs; }
+    // The brightest enabled light; null when there is none.
+    const Light* mainLight() const;
+
+    // Culls against the view and batches what stays; `out` is cleared first.
+    void gather(const ViewInfo& view, RenderList& out) const;
+
+  private:
+    RenderSettings mSettings;
+    std::vector<MeshRenderer*> mRenderers;
+    std::vector<RigRenderer*> mRigs;
+    std::vector<Light*> mLights;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,331 @@
+// Draws small scenes into a real window (Xvfb, or SDL's offscreen driver) and checks the
+// picture: objects where the camera should see them, interface widgets where they are laid
+// out, and the window following the device's resolution.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/fx/particle_system.h"
+#include "engine/render/camera.h"
+#include "engine/render/game_window.h"
+#include "engine/render/image_file.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_scene.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace engine::render {
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+bool near(glm::u8vec4 pixel, glm::u8vec4 want, int tolerance = 40) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(static_cast<int>(pixel[i]) - static_cast<int>(want[i])) > tolerance)
+            return false;
+    return true;
+}
+
+bool redDominant(glm::u8vec4 p) {
+    return p.x > 120 && p.x > 3 * p.y && p.x > 3 * p.z;
+}
+
+class WindowScene : public testing::Test {
+  protected:
+    void SetUp() override {
+        WorldOptions wo;
+        wo.headless = false;
+        world = std::make_unique<World>(wo);
+        world->device().setResolution(kWidth, kHeight, false);
+        WindowOptions o;
+        o.title = "render test";
+        o.vsync = false;
+        o.allowOffscreen = true;
+        std::string error;
+        window = GameWindow::open(*world, o, &error);
+        if (!window && error.starts_with("cannot start video"))
+            GTEST_SKIP() << "SDL video cannot start here: " << error;
+        ASSERT_TRUE(window) << error;
+    }
+    void TearDown() override {
+        window.reset();
+        world.reset();
+    }
+
+    Camera& addCamera(Vec3 position, Vec4 background, ScreenRect viewport = {}, float depth = 0) {
+        GameObject& o = world->createObject("Camera");
+        o.transform().setPosition(position);
+        auto& c = o.addComponent<Camera>();
+        c.setClearFlags(Camera::ClearFlags::SolidColour);
+        c.setBackgroundColour(background);
+        c.setViewport(viewport);
+        c.setDepth(depth);
+        return c;
+    }
+
+    MeshRenderer& addBox(Vec3 position, MaterialPtr material, Vec3 size = {1, 1, 1}) {
+        GameObject& o = world->createObject("Box");
+        o.transform().setPosition(position);
+        o.transform().setLocalScale(size);
+        return o.addComponent<MeshRenderer>(Mesh::box(), std::move(material));
+    }
+
+    void addLight() {
+        GameObject& o = world->createObject("Sun");
+        o.transform().setEulerAngles({30, 0, 0});
+        o.addComponent<Light>();
+    }
+
+    ui::Canvas& addCanvas() { return world->createObject("Canvas").addComponent<ui::Canvas>(); }
+
+    // A child of the canvas at a pixel rectangle from the bottom-left.
+    GameObject& addWidgetObject(ui::Canvas& canvas, ui::Rect r) {
+        GameObject& o = world->createObject("Widget", &canvas.transform());
+        auto& rt = o.addComponent<ui::RectTransform>();
+        rt.setAnchors({0, 0}, {0, 0});
+        rt.setPivot({0, 0});
+        rt.setAnchoredPosition({r.x, r.y});
+        rt.setSizeDelta({r.width, r.height});
+        return o;
+    }
+
+    Image frame() {
+        window->renderer().captureNextFrame();
+        window->pumpEvents();
+        world->frame(1.0 / 60);
+        auto img = window->renderer().takeCapture();
+        EXPECT_TRUE(img.has_value());
+        return img ? *img : Image{};
+    }
+
+    std::unique_ptr<World> world;
+    std::unique_ptr<GameWindow> window;
+};
+
+TEST_F(WindowScene, RedBoxInFrontOfTheCameraCoversTheCentre) {
+    addCamera({0, 0, 0}, {0, 0, 1, 1});
+    addLight();
+    addBox({0, 0, 5}, Material::coloured({1, 0, 0, 1}));
+    const Image img = frame();
+    ASSERT_EQ(img.width, kWidth);
+    ASSERT_EQ(img.height, kHeight);
+    EXPECT_TRUE(redDominant(img.at(kWidth / 2, kHeight / 2)));
+    EXPECT_TRUE(near(img.at(2, 2), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(img.at(kWidth - 3, kHeight - 3), {0, 0, 255, 255}));
+
+    const auto path = std::filesystem::path(testing::TempDir()) / "render_red_box.png";
+    std::string error;
+    ASSERT_TRUE(writePng(path, img, &error)) << error;
+    auto back = readPng(path, &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->pixels, img.pixels);
+}
+
+TEST_F(WindowScene, BoxesOfOneMaterialDrawInOneCallAndHiddenOnesAreCulled) {
+    addCamera({0, 0, 0}, {0, 0, 0, 1});
+    auto red = Material::coloured({1, 0, 0, 1});
+    for (int i = 0; i < 10; ++i)
+        addBox({static_cast<float>(i - 5), 0, 12}, red);
+    addBox({0, 0, -5}, red);  // behind the camera
+    frame();
+    const FrameStats& s = window->renderer().lastFrame();
+    EXPECT_EQ(s.drawCalls - s.uiDrawCalls, 1);
+    EXPECT_EQ(s.renderersVisible, 10);
+    EXPECT_EQ(s.renderersCulled, 1);
+    EXPECT_GE(s.triangles, 10 * 12);
+}
+
+TEST_F(WindowScene, SplitScreenDrawsEachCameraInItsOwnViewport) {
+    addCamera({0, 0, 0}, {1, 0, 0, 1}, {0, 0, 0.5f, 1});
+    addCamera({0, 0, 0}, {0, 1, 0, 1}, {0.5f, 0, 0.5f, 1});
+    auto white = Material::coloured({1, 1, 1, 1});
+    white->unlit = true;
+    addBox({0, 0, 5}, white, {0.5f, 0.5f, 0.5f});
+    const Image img = frame();
+    EXPECT_EQ(window->renderer().lastFrame().cameras, 2);
+    EXPECT_TRUE(near(img.at(5, kHeight / 2), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(img.at(kWidth - 5, kHeight / 2), {0, 255, 0, 255}));
+    // The box is in the middle of each half.
+    EXPECT_TRUE(near(img.at(kWidth / 4, kHeight / 2), {255, 255, 255, 255}));
+    EXPECT_TRUE(near(img.at(3 * kWidth / 4, kHeight / 2), {255, 255, 255, 255}));
+    EXPECT_TRUE(near(img.at(kWidth / 2 - 2, kHeight / 2), {255, 0, 0, 255}));
+}
+
+struct DepthCase {
+    float firstDepth;
+    float secondDepth;
+    glm::u8vec4 seen;
+};
+
+class CameraDepthOrder : public WindowScene, public testing::WithParamInterface<DepthCase> {};
+
+TEST_P(CameraDepthOrder, TheDeeperCameraDrawsLastOverTheOther) {
+    addCamera({0, 0, 0}, {1, 0, 0, 1}, {}, GetParam().firstDepth);
+    addCamera({0, 0, 0}, {0, 1, 0, 1}, {}, GetParam().secondDepth);
+    const Image img = frame();
+    EXPECT_TRUE(near(img.at(kWidth / 2, kHeight / 2), GetParam().seen));
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, CameraDepthOrder,
+                         testing::Values(DepthCase{0, 1, {0, 255, 0, 255}},
+                                         DepthCase{1, 0, {255, 0, 0, 255}},
+                                         DepthCase{-2, 5, {0, 255, 0, 255}}));
+
+TEST_F(WindowScene, FarObjectsFadeIntoTheFog) {
+    addCamera({0, 0, 0}, {0, 0, 0, 1});
+    addLight();
+    auto& fog = world->system<RenderScene>()->settings();
+    fog.fog = FogMode::Linear;
+    fog.fogColour = {0.5f, 0.5f, 0.5f};
+    fog.fogStart = 10;
+    fog.fogEnd = 100;
+    addBox({0, 0, 150}, Material::coloured({1, 0, 0, 1}), {60, 60, 1});
+    addBox({0, 0, 5}, Material::coloured({1, 0, 0, 1}), {0.2f, 0.2f, 0.2f});
+    const Image img = frame();
+    const auto fogged = img.at(kWidth / 2 + 25, kHeight / 2);
+    EXPECT_TRUE(near(fogged, {128, 128, 128, 255}, 10))
+        << int(fogged.x) << " " << int(fogged.y) << " " << int(fogged.z);
+    EXPECT_TRUE(redDominant(img.at(kWidth / 2, kHeight / 2)));
+}
+
+TEST_F(WindowScene, ParticlesShowAsCameraFacingPuffs) {
+    addCamera({0, 0, 0}, {0, 0, 0, 1});
+    GameObject& o = world->createObject("Sparks");
+    o.transform().setPosition({0, 0, 6});
+    auto& ps = o.addComponent<fx::ParticleSystem>();
+    ps.setStartSpeed(0);
+    ps.setStartSize(2);
+    ps.setStartLifetime(10);
+    ps.setStartColour({1, 1, 0, 1});
+    ps.setEndColour({1, 1, 0, 1});
+    ps.setEmissionRate(0);
+    ps.emit(3);
+    const Image img = frame();
+    EXPECT_EQ(window->renderer().lastFrame().particles, 3);
+    EXPECT_TRUE(near(img.at(kWidth / 2, kHeight / 2), {255, 255, 0, 255}));
+    EXPECT_TRUE(near(img.at(5, 5), {0, 0, 0, 255}));
+}
+
+TEST_F(WindowScene, TextIsDrawnInsideItsRectangle) {
+    addCamera({0, 0, 0}, {0, 0, 0, 1});
+    ui::Canvas& canvas = addCanvas();
+    const ui::Rect rect{20, 20, 200, 60};
+    auto& text = addWidgetObject(canvas, rect).addComponent<ui::Text>();
+    text.setText("HELLO <size=40>BIG</size>");
+    text.setFontSize(24);
+    text.setColour({0, 1, 0, 1});
+    const Image img = frame();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const auto p = img.at(x, y);
+            if (p.y < 128 || p.x > 100 || p.z > 100) continue;
+            (rect.contains({static_cast<float>(x), static_cast<float>(y)}) ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(WindowScene, ImagesShowTheirFillAmount) {
+    addCamera({0, 0, 0}, {0, 0, 0, 1});
+    ui::Canvas& canvas = addCanvas();
+    auto& bar = addWidgetObject(canvas, {0, 200, 100, 20}).addComponent<ui::Image>();
+    bar.setColour({1, 1, 1, 1});
+    bar.setFillMethod(ui::FillMethod::Horizontal);
+    bar.setFillOrigin(ui::fill_origin::Left);
+    bar.setFillAmount(0.3f);
+    auto& dial = addWidgetObject(canvas, {100, 50, 100, 100}).addComponent<ui::Image>();
+    dial.setColour({1, 0, 0, 1});
+    dial.setFillMethod(ui::FillMethod::Radial360);
+    dial.setFillOrigin(ui::fill_origin::RadialBottom);
+    dial.setFillClockwise(true);
+    dial.setFillAmount(0.5f);
+    const Image img = frame();
+    EXPECT_TRUE(near(img.at(15, 210), {255, 255, 255, 255}));
+    EXPECT_TRUE(near(img.at(60, 210), {0, 0, 0, 255}));
+    // From the bottom, clockwise, half way round: the left half.
+    EXPECT_TRUE(near(img.at(125, 100), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(img.at(110, 60), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(img.at(175, 100), {0, 0, 0, 255}));
+}
+
+struct PointerCase {
+    const char* name;
+    bool touch;
+};
+
+class ButtonPress : public WindowScene, public testing::WithParamInterface<PointerCase> {};
+
+// The window's own events, as SDL delivers them, must reach the button's click.
+TEST_P(ButtonPress, ClickingAButtonThroughTheWindowCallsItsBindings) {
+    addCamera({0, 0, 0}, {0, 0, 0, 1});
+    ui::Canvas& canvas = addCanvas();
+    GameObject& o = addWidgetObject(canvas, {200, 140, 100, 60});
+    o.addComponent<ui::Image>().setColour({0.2f, 0.2f, 0.8f, 1});
+    int clicks = 0;
+    o.addComponent<ui::Button>().onClick().add([&] { ++clicks; });
+    frame();
+
+    // The button's centre, in window coordinates from the top-left.
+    const int x = 250, y = kHeight - 170;
+    auto push = [&](bool down) {
+        SDL_Event e{};
+        if (GetParam().touch) {
+            e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+            e.tfinger.fingerId = 7;
+            e.tfinger.x = static_cast<float>(x) / kWidth;
+            e.tfinger.y = static_cast<float>(y) / kHeight;
+        } else {
+            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    push(true);
+    frame();
+    EXPECT_EQ(clicks, 0);
+    push(false);
+    frame();
+    EXPECT_EQ(clicks, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointers, ButtonPress,
+                         testing::Values(PointerCase{"Mouse", false}, PointerCase{"Touch", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowScene, TheWindowFollowsTheDevicesResolution) {
+    addCamera({0, 0, 0}, {0, 0, 1, 1});
+    world->device().setResolution(400, 300, false);
+    const Image img = frame();
+    EXPECT_EQ(window->window().size(), (Resolution{400, 300}));
+    EXPECT_EQ(img.width, 400);
+    EXPECT_EQ(img.height, 300);
+    const auto corner = img.at(399, 299);
+    EXPECT_TRUE(near(corner, {0, 0, 255, 255}))
+        << int(corner.x) << " " << int(corner.y) << " " << int(corner.z);
+}
+
+TEST_F(WindowScene, ClosingTheWindowAsksTheDeviceToQuit) {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    EXPECT_FALSE(window->pumpEvents());
+    EXPECT_TRUE(world->device().quitRequested());
+}
+
+}  // namespace
+}  // namespace engine::render
