@@ -82,14 +82,15 @@ Bounds RigRenderer::worldBounds() const {
     const auto* rig = getComponent<anim::HumanoidRig>();
     if (!rig) return {transform().position(), transform().position()};
     Bounds b{rig->bones()[0].position, rig->bones()[0].position};
-    float widest = 0;
     for (std::size_t k = 0; k < rig->bones().size(); ++k) {
-        b.encapsulate(rig->bones()[k].position);
-        b.encapsulate(rig->bones()[k].end);
-        widest = std::max(widest, widths[k]);
+        // Each bone's own thickness around both its ends.
+        const Vec3 half(widths[k] * rig->scale() * 0.5f);
+        for (const Vec3& p : {rig->bones()[k].position, rig->bones()[k].end}) {
+            b.encapsulate(p - half);
+            b.encapsulate(p + half);
+        }
     }
-    const float pad = widest * rig->scale();
-    return {b.min - Vec3(pad), b.max + Vec3(pad)};
+    return b;
 }
 
 void RigRenderer::onEnable() {

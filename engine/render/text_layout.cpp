@@ -128,11 +128,13 @@ void layoutText(std::string_view text, std::span<const ui::TextRun> runs, const 
         }
         y -= l.size;
     }
-    // Spaces alone say nothing on screen.
-    std::erase_if(out, [&](const PlacedText& t) {
-        return std::all_of(text.begin() + t.begin, text.begin() + t.begin + t.length,
-                           [](char c) { return c == ' '; });
-    });
+    // Spaces at the end of a piece take no ink; a piece of spaces alone is dropped.
+    for (PlacedText& t : out)
+        while (t.length > 0 && text[t.begin + t.length - 1] == ' ') {
+            --t.length;
+            t.width -= metrics.width(t.size, " ");
+        }
+    std::erase_if(out, [](const PlacedText& t) { return t.length == 0; });
 }
 
 }  // namespace engine::render
