@@ -149,6 +149,17 @@ TEST_F(AnimFixture, HandlerCanApplyTheMotionUnchanged) {
     EXPECT_NEAR(hero.transform().position().z, 1.5f, 0.02f);
 }
 
+TEST_F(AnimFixture, RootTurnRotatesTheBodyAboutUp) {
+    animate(R"({"layers": [{"name": "Base", "states": [
+      {"name": "Circle", "clip": "walk", "rootMotion": {"forwardSpeed": 1, "turnSpeed": 90}}]}]})");
+    frames(60);
+    EXPECT_NEAR(hero.transform().eulerAngles().y, 90, 0.5f);
+    // Walking a quarter circle of radius 2/pi ends up that far ahead and to the right.
+    const float r = 2 / kPi;
+    EXPECT_NEAR(hero.transform().position().x, r, 0.03f);
+    EXPECT_NEAR(hero.transform().position().z, r, 0.03f);
+}
+
 TEST_F(AnimFixture, IkPassRunsAfterRootMotionForIkLayersOnly) {
     animate(kMover);
     Recorder& rec = hero.addComponent<Recorder>(false);

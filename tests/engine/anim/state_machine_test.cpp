@@ -278,3 +278,20 @@ TEST(StateMachine, BlendedRootMotionAndLengthFollowTheWeights) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StateMachine, RootMotionCurveIsReadAtTheStatesPhase) {
+    StateMachine sm;
+    sm.setController(controller(R"({"layers": [{"name": "Base", "states": [
+      {"name": "Dash", "length": 1, "loop": false,
+       "rootMotion": {"curve": [[0, 0, 0, 0], [0.5, 0, 0, 4], [1, 0, 1, 0]], "turnSpeed": 30}}]}]})"));
+    run(sm, 0.25f);
+    EXPECT_NEAR(sm.rootVelocity().z, 2.0f, 0.1f);
+    EXPECT_NEAR(sm.rootTurnSpeed(), 30.0f, 1e-4f);
+    run(sm, 0.5f);
+    EXPECT_NEAR(sm.rootVelocity().z, 2.0f, 0.1f);
+    EXPECT_NEAR(sm.rootVelocity().y, 0.5f, 0.05f);
+}
+
+}  // namespace
