@@ -111,8 +111,7 @@ void SceneManager::replaceScene(int buildIndex) {
     if (build) build(mWorld);
     mWorld.endBatch();
     ++mLoads;
-    for (auto& e : mWorld.mSystems)
-        e.system->sceneLoaded(mWorld);
+    mWorld.forEachSystem([&](System& s) { s.sceneLoaded(mWorld); });
     mWorld.prefs().idle();
 }
 

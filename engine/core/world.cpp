@@ -24,6 +24,7 @@ World::~World() {
         if (o) o->mPersistent = false;
     unloadSceneObjects();
     releaseGraveyard();
+    mNewSystems.clear();
     mSystems.clear();
 }
 
@@ -130,8 +131,7 @@ void World::releaseGraveyard() {
 }
 
 void World::unloadSceneObjects() {
-    for (auto& e : mSystems)
-        e.system->sceneUnloading(*this);
+    forEachSystem([&](System& s) { s.sceneUnloading(*this); });
     const auto roots = this->roots();
     for (GameObject* r : roots)
         if (!r->mPersistent) destroyNow(*r);
@@ -196,6 +196,13 @@ std::vector<GameObject*> World::roots() const {
     for (const auto& o : mObjects)
         if (o && !o->destroyed() && !o->transform().parent()) out.push_back(o.get());
     return out;
+}
+
+void World::insertSystem(SystemEntry entry) {
+    const int order = entry.system->order();
+    auto at = std::find_if(mSystems.begin(), mSystems.end(),
+                           [order](const SystemEntry& e) { return e.system->order() > order; });
+    mSystems.insert(at, std::move(entry));
 }
 
 // ---- hook lists ----
@@ -263,8 +270,7 @@ void World::phaseScenes() {
 }
 
 void World::phaseInput() {
-    for (auto& e : mSystems)
-        e.system->sampleInput(*this);
+    forEachSystem([&](System& s) { s.sampleInput(*this); });
 }
 
 void World::phaseStart() {
@@ -314,8 +320,7 @@ void World::phasePhysics() {
     mTime.inPhysicsStep = true;
     for (int s = 0; s < mLastPlan.steps; ++s) {
         runHook(Hook::PhysicsStep);
-        for (auto& e : mSystems)
-            e.system->simulate(*this, mTime.fixedDeltaTime);
+        forEachSystem([&](System& s) { s.simulate(*this, mTime.fixedDeltaTime); });
         mTime.fixedTime += mTime.fixedDeltaTime;
         mSequences.resumePhysicsStep();
     }
@@ -333,20 +338,16 @@ void World::phaseDelayed() {
 }
 
 void World::phaseAnimation() {
-    for (auto& e : mSystems)
-        e.system->animate(*this, mTime.deltaTime);
+    forEachSystem([&](System& s) { s.animate(*this, mTime.deltaTime); });
 }
 
 void World::phaseAfterMovement() {
     runHook(Hook::AfterMovement);
-    for (auto& e : mSystems)
-        e.system->afterMovement(*this, mTime.deltaTime);
+    forEachSystem([&](System& s) { s.afterMovement(*this, mTime.deltaTime); });
 }
 
 void World::phaseEndOfFrame() {
-    if (!mHeadless)
-        for (auto& e : mSystems)
-            e.system->draw(*this);
+    if (!mHeadless) forEachSystem([&](System& s) { s.draw(*this); });
     mSequences.resumeEndOfFrame();
     // Destroying may queue more destroys (a destroyed hook destroying another object).
     for (std::size_t i = 0; i < mPendingDestroy.size(); ++i)

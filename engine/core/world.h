@@ -161,13 +161,32 @@ class World {
         std::type_index type;
         std::unique_ptr<System> system;
     };
+    void insertSystem(SystemEntry entry);
+    // Calls fn on every system in order; systems added meanwhile join after the walk.
+    template <class Fn>
+    void forEachSystem(Fn&& fn);
     std::vector<SystemEntry> mSystems;
+    std::vector<SystemEntry> mNewSystems;
+    int mSystemWalks = 0;
 };
+
+template <class Fn>
+void World::forEachSystem(Fn&& fn) {
+    ++mSystemWalks;
+    for (auto& e : mSystems)
+        fn(*e.system);
+    if (--mSystemWalks == 0 && !mNewSystems.empty()) {
+        auto added = std::move(mNewSystems);
+        mNewSystems.clear();
+        for (auto& e : added)
+            insertSystem(std::move(e));
+    }
+}
 
 template <class T>
 T* World::findComponent(bool includeInactive) const {
     for (const auto& o : mObjects) {
-        if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+        if (!o || o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
         if (T* c = o->getComponent<T>()) return c;
     }
     return nullptr;
@@ -188,19 +207,22 @@ template <class T, class... Args>
 T& World::addSystem(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
-    const int order = ref.order();
-    auto at = std::find_if(mSystems.begin(), mSystems.end(),
-                           [order](const SystemEntry& e) { return e.system->order() > order; });
-    mSystems.insert(at, SystemEntry{std::type_index(typeid(T)), std::move(owned)});
+    SystemEntry entry{std::type_index(typeid(T)), std::move(owned)};
+    if (mSystemWalks > 0)
+        mNewSystems.push_back(std::move(entry));  // joins once the walk is over
+    else
+        insertSystem(std::move(entry));
     return ref;
 }
 
 template <class T>
 T* World::system() const {
-    for (const auto& e : mSystems)
-        if (e.type == std::type_index(typeid(T))) return static_cast<T*>(e.system.get());
-    for (const auto& e : mSystems)
-        if (auto* t = dynamic_cast<T*>(e.system.get())) return t;
+    for (const auto* list : {&mSystems, &mNewSystems})
+        for (const auto& e : *list)
+            if (e.type == std::type_index(typeid(T))) return static_cast<T*>(e.system.get());
+    for (const auto* list : {&mSystems, &mNewSystems})
+        for (const auto& e : *list)
+            if (auto* t = dynamic_cast<T*>(e.system.get())) return t;
     return nullptr;
 }
 

@@ -296,3 +296,41 @@ TEST(Lifecycle, SystemsOfAPhaseRunByOrderThenByArrival) {
     world.frame(kFrame);
     EXPECT_EQ(j.events, (std::vector<std::string>{"devices", "ui", "kit"}));
 }
+
+TEST(Lifecycle, ASystemAddedWhileSystemsRunJoinsAfterThePhase) {
+    Journal j;
+    World world;
+    struct Late : System {
+        Journal& j;
+        explicit Late(Journal& jj) : j(jj) {}
+        void sampleInput(World&) override { j.add("late"); }
+    };
+    struct Spawner : System {
+        Journal& j;
+        explicit Spawner(Journal& jj) : j(jj) {}
+        void sampleInput(World& w) override {
+            j.add("spawner");
+            // Many additions, so a walk over a reallocated list would be caught by ASan.
+            if (!w.system<Late>())
+                for (int i = 0; i < 16; ++i) w.addSystem<Late>(j);
+        }
+    };
+    world.addSystem<Spawner>(j);
+    world.frame(kFrame);
+    EXPECT_EQ(j.events, (std::vector<std::string>{"spawner"}));
+    EXPECT_NE(world.system<Late>(), nullptr);
+    j.events.clear();
+    world.frame(kFrame);
+    EXPECT_EQ(j.events.size(), 17u);
+}
+
+TEST(Lifecycle, FindingComponentsSkipsObjectsDestroyedThisFrame) {
+    World world;
+    struct Marker : Component {};
+    GameObject& a = world.createObject("a");
+    a.addComponent<Marker>();
+    world.createObject("b").addComponent<Marker>();
+    world.destroyImmediate(a);
+    EXPECT_EQ(world.findComponents<Marker>().size(), 1u);
+    EXPECT_NE(world.findComponent<Marker>(), nullptr);
+}
