@@ -196,7 +196,7 @@ template <class T>
 std::vector<T*> World::findComponents(bool includeInactive) const {
     std::vector<T*> out;
     for (const auto& o : mObjects) {
-        if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+        if (!o || o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
         for (T* c : o->getComponents<T>())
             out.push_back(c);
     }
