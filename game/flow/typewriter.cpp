@@ -1,0 +1,34 @@
+#include "game/flow/typewriter.h"
+
+#include "engine/ui/text.h"
+
+namespace game::flow {
+
+namespace {
+// Length of the UTF-8 character starting with byte `lead`: characters are typed whole.
+std::size_t characterLength(unsigned char lead) {
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+}  // namespace
+
+engine::Sequence typewriter(engine::Ref<engine::ui::Text> target, TypewriterSteps steps) {
+    if (auto* t = target.get(); t && (!steps.clearOnlyIfNotEmpty || !t->text().empty()))
+        t->setText("");
+    co_await engine::wait::seconds(kTypeStartDelay);
+    const std::string source = steps.readSource ? steps.readSource() : std::string();
+    if (steps.onReadSource) steps.onReadSource();
+    for (std::size_t i = 0; i < source.size();) {
+        const std::size_t len =
+            std::min(characterLength(static_cast<unsigned char>(source[i])), source.size() - i);
+        co_await engine::wait::seconds(kTypeCharacterDelay);
+        if (auto* t = target.get()) t->setText(t->text() + source.substr(i, len));
+        i += len;
+    }
+    co_await engine::wait::seconds(kTypeEndDelay);
+    if (steps.onFinished) steps.onFinished();
+}
+
+}  // namespace game::flow
