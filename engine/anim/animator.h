@@ -8,8 +8,8 @@
 // root motion (setRootMotionHandledByScript(true), typically in its onCreate), the Animator
 // never moves the Transform itself: the handler decides, and may call
 // applyBuiltinRootMotion(). Otherwise the Animator applies the motion to the Transform when
-// applyRootMotion is on. The motion is computed either way, so deltaPosition and velocity
-// are always readable.
+// applyRootMotion is on, before the hooks run. The motion is computed either way, so
+// deltaPosition and velocity are always readable.
 //
 // IK rule: after root motion, if any layer is marked for an IK pass, the goal and look-at
 // weights are reset to 0 and onIkPass(layer) is called on every live component of the
