@@ -37,6 +37,12 @@ class Sequence {
         SequenceId id = 0;
         bool cancelled = false;
         bool running = false;
+        // Set while the sequence runs on from a timed wait: the next wait of the same clock
+        // counts from that wait's due time, so a string of waits keeps exact time however
+        // the frames fall.
+        bool resumedByTimer = false;
+        WaitKind resumedClock = WaitKind::Frame;
+        double resumedDue = 0;
         Sequence get_return_object() {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
         }

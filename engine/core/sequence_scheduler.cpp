@@ -49,16 +49,25 @@ void SequenceScheduler::destroy(Sequence::Handle h) {
     h.destroy();
 }
 
+namespace {
+double timerBase(const Sequence::promise_type& p, WaitKind clock, double now) {
+    // Catch up at most a second: after a long hitch the waits do not all fall due at once.
+    return p.resumedByTimer && p.resumedClock == clock ? std::max(p.resumedDue, now - 1.0) : now;
+}
+}  // namespace
+
 void SequenceScheduler::enqueue(Sequence::Handle h, const Wait& wait) {
     if (h.promise().cancelled) return;
     Waiting w{h, wait.kind, 0, {}};
     switch (wait.kind) {
         case WaitKind::ScaledSeconds:
-            w.due = (mTime ? mTime->time : 0) + wait.seconds;
+            w.due = timerBase(h.promise(), WaitKind::ScaledSeconds, mTime ? mTime->time : 0) +
+                    wait.seconds;
             mTimed.push_back(std::move(w));
             break;
         case WaitKind::RealSeconds:
-            w.due = (mTime ? mTime->unscaledTime : 0) + wait.seconds;
+            w.due = timerBase(h.promise(), WaitKind::RealSeconds, mTime ? mTime->unscaledTime : 0) +
+                    wait.seconds;
             mTimed.push_back(std::move(w));
             break;
         case WaitKind::Until:
@@ -77,6 +86,7 @@ void SequenceScheduler::enqueue(Sequence::Handle h, const Wait& wait) {
             mPhysics.push_back(std::move(w));
             break;
     }
+    h.promise().resumedByTimer = false;
 }
 
 void SequenceScheduler::stop(SequenceId id) {
@@ -146,7 +156,14 @@ void SequenceScheduler::resumeList(std::vector<Waiting>& list, std::vector<Waiti
     }
     for (std::size_t i = 0; i < scratch.size(); ++i) {
         // Null when an earlier resume in this same pass stopped it.
-        if (Sequence::Handle h = scratch[i].handle) resume(h);
+        Sequence::Handle h = scratch[i].handle;
+        if (!h) continue;
+        const WaitKind kind = scratch[i].kind;
+        auto& p = h.promise();
+        p.resumedByTimer = kind == WaitKind::ScaledSeconds || kind == WaitKind::RealSeconds;
+        p.resumedClock = kind;
+        p.resumedDue = scratch[i].due;
+        resume(h);
     }
     scratch.clear();
 }

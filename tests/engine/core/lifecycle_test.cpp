@@ -312,7 +312,8 @@ TEST(Lifecycle, ASystemAddedWhileSystemsRunJoinsAfterThePhase) {
             j.add("spawner");
             // Many additions, so a walk over a reallocated list would be caught by ASan.
             if (!w.system<Late>())
-                for (int i = 0; i < 16; ++i) w.addSystem<Late>(j);
+                for (int i = 0; i < 16; ++i)
+                    w.addSystem<Late>(j);
         }
     };
     world.addSystem<Spawner>(j);

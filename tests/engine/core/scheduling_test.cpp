@@ -1,6 +1,7 @@
 // Delayed calls, timed sequences and the fixed step.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/core/sequence.h"
@@ -193,4 +194,47 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FixedStep, AlphaIsTheLeftoverFraction) {
     FixedStepClock clock(0.02);
     EXPECT_EQ(clock.advance(0.03), (StepPlan{1, 0.5f}));
+}
+
+TEST(Sequences, AStringOfWaitsKeepsExactTimeHoweverTheFramesFall) {
+    World world;
+    struct Typist : Component {
+        std::vector<long> typedAt;
+        Sequence run() {
+            co_await wait::seconds(0.5);
+            for (int i = 0; i < 10; ++i) {
+                co_await wait::seconds(0.07);
+                typedAt.push_back(world().time().frameCount);
+            }
+        }
+    };
+    auto& t = world.createObject("t").addComponent<Typist>();
+    t.startSequence(t.run());
+    for (int i = 0; i < 120; ++i)
+        world.frame(kFrame);
+    ASSERT_EQ(t.typedAt.size(), 10u);
+    // Character k lands on the first frame at or after 0.5 + 0.07 k s, not drifting a frame
+    // further behind with every wait.
+    for (int k = 1; k <= 10; ++k)
+        EXPECT_EQ(t.typedAt[static_cast<std::size_t>(k - 1)],
+                  static_cast<long>(std::ceil((0.5 + 0.07 * k) * 60 - 1e-6)))
+            << k;
+}
+
+TEST(Sequences, AZeroWaitResumesOncePerFrame) {
+    World world;
+    struct Spinner : Component {
+        int turns = 0;
+        Sequence run() {
+            for (;;) {
+                ++turns;
+                co_await wait::seconds(0);
+            }
+        }
+    };
+    auto& s = world.createObject("s").addComponent<Spinner>();
+    s.startSequence(s.run());
+    for (int i = 0; i < 5; ++i)
+        world.frame(kFrame);
+    EXPECT_EQ(s.turns, 6);
 }
