@@ -1,0 +1,88 @@
+#pragma once
+// Engine-internal: turns Bullet's contact manifolds into deduplicated trigger and collision
+// events. After each step the touching collider pairs are gathered (one record per pair,
+// however many manifolds and points it has), sorted by collider ids and compared with the
+// previous step's pairs: new pairs enter, kept pairs stay, missing pairs exit. Events are
+// delivered after the comparison, so hooks may enable, disable or destroy anything: a
+// collider that leaves mid-batch has its pending events dropped and its exits queued.
+
+#include <btBulletCollisionCommon.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/collision.h"
+
+namespace engine::physics {
+
+class Collider;
+class RigidBody;
+
+class ContactTracker {
+  public:
+    // Points further apart than this do not count as touching.
+    static constexpr float kContactOffset = 0.01f;
+
+    ContactTracker();
+    // Reads the touching pairs from the dispatcher's manifolds and queues this step's events.
+    void update(btDispatcher& dispatcher);
+    // Forgets every pair with `collider` and queues their exits.
+    void forget(const Collider& collider);
+    // Forgets every pair with `collider` without reporting (world teardown).
+    void drop(const Collider& collider);
+    // Delivers queued events. Safe to call from inside a delivery: the outer call finishes.
+    void dispatch();
+    // Bullet is about to add or remove objects, which may free manifolds: copy out the
+    // contact points that events still waiting for delivery read from them.
+    void worldChanging();
+    bool dispatching() const { return mDispatching; }
+    std::size_t pairCount() const { return mPairs.size(); }
+
+  private:
+    enum class Kind : std::uint8_t { Enter, Stay, Exit };
+    // A manifold holding points of a pair; `swap` when the pair's first collider is body 1.
+    struct ManifoldRef {
+        const btPersistentManifold* manifold;
+        bool swap;
+    };
+    struct Pair {
+        std::uint64_t key;
+        Collider* a;  // the lower id
+        Collider* b;
+        std::uint32_t first;  // into mRefs
+        std::uint32_t count;
+        bool trigger;
+    };
+    struct Event {
+        Kind kind;
+        bool trigger;
+        bool dropped;  // a collider left before delivery
+        bool copied;   // first/count index mPoints (seen from a) instead of mRefs
+        Collider* a;
+        Collider* b;
+        RigidBody* bodyA;
+        RigidBody* bodyB;
+        std::uint32_t first;
+        std::uint32_t count;
+    };
+
+    void gather(btDispatcher& dispatcher);
+    void mergeDuplicates();
+    void compare();
+    void queue(Kind kind, const Pair& p);
+    void deliverSide(std::size_t index, bool sideA);
+    // The event's contact points seen from one side.
+    void points(const Event& e, bool sideA, std::vector<ContactPoint>& out);
+
+    std::vector<Pair> mPairs;  // touching pairs of the last step, sorted by key
+    std::vector<Pair> mNext;
+    std::vector<ManifoldRef> mRefs;
+    std::vector<ContactPoint> mPoints;
+    std::vector<ContactPoint> mScratch;  // the points of the collision being delivered
+    std::vector<ContactPoint> mCopy;
+    std::vector<Event> mEvents;
+    std::size_t mCursor = 0;  // the event being delivered
+    bool mDispatching = false;
+};
+
+}  // namespace engine::physics
