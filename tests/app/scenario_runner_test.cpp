@@ -103,8 +103,8 @@ scene Menu
 expect scene Menu
 )");
     EXPECT_TRUE(result.ok()) << out;
-    EXPECT_EQ(result.passed, 22);
-    EXPECT_TRUE(out.ends_with("22 passed, 0 failed\n")) << out;
+    EXPECT_EQ(result.passed, 23);
+    EXPECT_TRUE(out.ends_with("23 passed, 0 failed\n")) << out;
 }
 
 TEST_F(ScenarioRunnerTest, WaitsPassWhileTheGameIsPaused) {
