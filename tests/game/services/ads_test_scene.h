@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/core/world.h"
+#include "game/flow/career_game_play_manager.h"
 #include "game/flow/game_controller.h"
 #include "game/frontend/levels_manager.h"
 #include "game/frontend/main_menu_script.h"
@@ -35,6 +36,7 @@ inline void resetClassWide() {
     frontend::LevelsManager::instance.reset();
     frontend::SelectionController::instance.reset();
     flow::Game_Controller::instance.reset();
+    flow::CareerGamePlayManager::instance.reset();
     flow::Game_Controller::pauseCheck = false;
     flow::Game_Controller::failCheck = false;
     flow::Game_Controller::completedCheck = false;

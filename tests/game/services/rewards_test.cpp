@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ads_test_scene.h"
+#include "game/flow/career_game_play_manager.h"
 #include "game/services/preference_manager.h"
 #include "game/state/prefs.h"
 
@@ -102,6 +103,17 @@ TEST_F(RewardsTest, CoinsShowTheAwardPanelsOfLiveScreensOnly) {
     world.destroyImmediate(levelsPanel);
     TessaryAdsManager::Instance->HandleRewardsGiven();
     EXPECT_EQ(coins(), 1000);
+}
+
+TEST_F(RewardsTest, TheCareerAwardPanelShowsDuringACareerLevel) {
+    start();
+    auto& award = panel("CareerAward");
+    auto& career = world.createObject("Career").addComponent<flow::CareerGamePlayManager>();
+    career.dialogaward = award;
+    ASSERT_EQ(flow::CareerGamePlayManager::instance.get(), &career);
+    TessaryAdsManager::Instance->HandleRewardsGiven();
+    EXPECT_TRUE(award.activeSelf());
+    EXPECT_EQ(coins(), 500);
 }
 
 TEST_F(RewardsTest, CoinsFromAScreenWithNoAwardPanelStillCount) {
