@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/fx/particle_system.h"
+#include "engine/fx/particle_world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/physics_world_impl.h"
 
@@ -319,8 +321,52 @@ void BM_StepSettled(benchmark::State& state) {
     sideBySide(state, 0.3f, 300);
 }
 
+// Ten water jets of 200 particles a second into a wall, each particle's step cast through
+// the same physics world: the fx step must allocate nothing once the pools are full.
+void BM_ParticleJets(benchmark::State& state) {
+    EngineWorld eng(0.3f);
+    engine::World& w = eng.world;
+    engine::GameObject& wall = w.createObject("wall");
+    wall.transform().setPosition({0, 2, 12});
+    wall.addComponent<engine::physics::BoxCollider>().setSize({30, 4, 1});
+    auto& particles = w.ensureSystem<engine::fx::ParticleWorld>();
+    for (int i = 0; i < 10; ++i) {
+        engine::GameObject& nozzle = w.createObject("nozzle");
+        nozzle.transform().setPosition({(i - 4.5f) * 2.5f, 2, 0});
+        auto& jet = nozzle.addComponent<engine::fx::ParticleSystem>();
+        jet.setStartSpeed(8);
+        jet.setStartLifetime(2);
+        jet.setEmissionRate(200);
+        jet.setConeAngle(8);
+        jet.setGravityModifier(0.3f);
+    }
+    for (int i = 0; i < 300; ++i) {
+        eng.step();
+        particles.simulate(w, kStep);
+    }
+    const std::uint64_t hitsBefore = particles.collisionsDelivered();
+    std::uint64_t steps = 0, allocs = 0;
+    for (auto _ : state) {
+        gNewCalls = 0;
+        gCounting = true;
+        particles.simulate(w, kStep);
+        gCounting = false;
+        allocs += gNewCalls;
+        ++steps;
+    }
+    std::size_t live = 0;
+    for (auto* jet : w.findComponents<engine::fx::ParticleSystem>())
+        live += jet->particleCount();
+    const double n = static_cast<double>(steps);
+    state.counters["particles"] = static_cast<double>(live);
+    state.counters["hits_per_step"] =
+        static_cast<double>(particles.collisionsDelivered() - hitsBefore) / n;
+    state.counters["allocs_per_step"] = static_cast<double>(allocs) / n;
+}
+
 BENCHMARK(BM_StepAwake)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_StepSettled)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_ParticleJets)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 // running system allocates nothing. Emission draws on the world's seeded random source,
 // and particles advance in the fixed physics step (after the physics world has stepped),
 // so runs repeat exactly. Particle state is readable for drawing through particles().
+// Disabling the system or deactivating its object clears its particles; enabling it again
+// plays it when playOnAwake is set.
 
 #include <cstdint>
 #include <span>

@@ -80,6 +80,12 @@ struct ColliderState {
     Vec3 syncedPosition{0};
     Quat syncedRotation{1, 0, 0, 0};
     int syncedLayer = -1;
+    const void* syncedParent = nullptr;  // the object's parent when last built
+    // Whether its objects carry any component that may take contact hooks, as of a step
+    // and the objects' component counts then.
+    std::uint64_t listenerStep = ~0ull;
+    std::size_t listenerComponents = 0;
+    bool hasListener = false;
     // Pose relative to the attached body's object, for parts on child objects.
     Vec3 partPosition{0};
     Quat partRotation{1, 0, 0, 0};

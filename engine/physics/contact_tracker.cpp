@@ -39,6 +39,28 @@ bool listens(const Component& c) {
            t != &typeid(CapsuleCollider) && t != &typeid(MeshCollider);
 }
 
+// Whether `c`'s hooks reach any component that may listen. Scanning components is the
+// costly part of delivery, so the answer is kept for the step, and asked again as soon as a
+// component is added (components only leave between frames).
+bool anyListener(const Collider& c, const RigidBody* body, std::uint64_t step) {
+    auto& st = c.state();
+    const GameObject& own = c.gameObject();
+    const GameObject* carrier = body && &body->gameObject() != &own ? &body->gameObject() : nullptr;
+    const std::size_t count =
+        own.components().size() + (carrier ? carrier->components().size() << 20 : 0);
+    if (st.listenerStep == step && st.listenerComponents == count) return st.hasListener;
+    bool any = false;
+    for (const GameObject* o : {&own, carrier}) {
+        if (!o) continue;
+        for (const auto& comp : o->components())
+            if (comp && listens(*comp)) any = true;
+    }
+    st.listenerStep = step;
+    st.listenerComponents = count;
+    st.hasListener = any;
+    return any;
+}
+
 template <class Fn>
 void forEachListener(GameObject& object, Fn&& fn) {
     const auto& components = object.components();
@@ -52,16 +74,19 @@ void forEachListener(GameObject& object, Fn&& fn) {
 }  // namespace
 
 ContactTracker::ContactTracker() {
-    mPairs.reserve(64);
-    mNext.reserve(64);
-    mRefs.reserve(64);
-    mEvents.reserve(64);
+    // Room for a busy scene, so a running game seldom grows these.
+    mPairs.reserve(256);
+    mNext.reserve(256);
+    mSorted.reserve(256);
+    mRefs.reserve(512);
+    mEvents.reserve(256);
     mScratch.reserve(16);
 }
 
 void ContactTracker::update(btDispatcher& dispatcher) {
+    ++mStep;
     gather(dispatcher);
-    mergeDuplicates();
+    sortPairs();
     compare();
 }
 
@@ -99,9 +124,41 @@ void ContactTracker::gather(btDispatcher& dispatcher) {
     }
 }
 
+void ContactTracker::sortPairs() {
+    const std::size_t n = mNext.size();
+    // Bullet keeps its manifolds in a steady order, so most steps gather the pairs in the
+    // same order as the step before: then last step's sorting applies as it is.
+    bool same = mOrderReusable && n == mOrderKeys.size();
+    for (std::size_t i = 0; same && i < n; ++i)
+        same = mNext[i].key == mOrderKeys[i];
+    if (same) {
+        mSorted.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            mSorted[mOrder[i]] = mNext[i];
+        mNext.swap(mSorted);
+        return;
+    }
+    mKeyed.resize(n);
+    mOrderKeys.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        mKeyed[i] = {mNext[i].key, static_cast<std::uint32_t>(i)};
+        mOrderKeys[i] = mNext[i].key;
+    }
+    std::sort(mKeyed.begin(), mKeyed.end());
+    mOrder.resize(n);
+    mSorted.resize(n);
+    bool duplicates = false;
+    for (std::size_t k = 0; k < n; ++k) {
+        mOrder[mKeyed[k].second] = static_cast<std::uint32_t>(k);
+        mSorted[k] = mNext[mKeyed[k].second];
+        duplicates = duplicates || (k > 0 && mKeyed[k].first == mKeyed[k - 1].first);
+    }
+    mNext.swap(mSorted);
+    mOrderReusable = !duplicates;
+    if (duplicates) mergeDuplicates();
+}
+
 void ContactTracker::mergeDuplicates() {
-    std::sort(mNext.begin(), mNext.end(),
-              [](const Pair& x, const Pair& y) { return x.key < y.key; });
     std::size_t w = 0;
     for (std::size_t r = 0; r < mNext.size(); ++r) {
         if (w == 0 || mNext[w - 1].key != mNext[r].key) {
@@ -251,6 +308,7 @@ void ContactTracker::deliverSide(std::size_t index, bool sideA) {
     Collider& other = sideA ? *e.b : *e.a;
     RigidBody* selfBody = sideA ? e.bodyA : e.bodyB;
     RigidBody* otherBody = sideA ? e.bodyB : e.bodyA;
+    if (!anyListener(self, selfBody, mStep)) return;
     GameObject* receivers[2] = {&self.gameObject(), nullptr};
     if (selfBody && &selfBody->gameObject() != receivers[0]) receivers[1] = &selfBody->gameObject();
 

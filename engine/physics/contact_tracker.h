@@ -9,6 +9,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/collision.h"
@@ -67,6 +68,7 @@ class ContactTracker {
     };
 
     void gather(btDispatcher& dispatcher);
+    void sortPairs();
     void mergeDuplicates();
     void compare();
     void queue(Kind kind, const Pair& p);
@@ -77,11 +79,18 @@ class ContactTracker {
     std::vector<Pair> mPairs;  // touching pairs of the last step, sorted by key
     std::vector<Pair> mNext;
     std::vector<ManifoldRef> mRefs;
+    // How the last full sort ordered the pairs as gathered, to reuse while nothing moves.
+    std::vector<std::uint64_t> mOrderKeys;
+    std::vector<std::uint32_t> mOrder;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> mKeyed;
+    std::vector<Pair> mSorted;
+    bool mOrderReusable = false;
     std::vector<ContactPoint> mPoints;
     std::vector<ContactPoint> mScratch;  // the points of the collision being delivered
     std::vector<ContactPoint> mCopy;
     std::vector<Event> mEvents;
     std::size_t mCursor = 0;  // the event being delivered
+    std::uint64_t mStep = 0;
     bool mDispatching = false;
 };
 

@@ -229,6 +229,7 @@ void PhysicsWorld::Impl::buildShape(Collider& c, const Vec3& scale, const RigidB
 void PhysicsWorld::Impl::rebuildCollider(Collider& c) {
     auto& st = c.state();
     const Vec3 scale = c.transform().lossyScale();
+    st.syncedParent = c.transform().parent();
     RigidBody* body = bodyFor(c);
     bool rebuild = st.shapeDirty || !st.shape || scale != st.builtScale;
     if (auto* m = dynamic_cast<const MeshCollider*>(&c))

@@ -176,7 +176,8 @@ void PhysicsWorld::Impl::syncFromTransforms() {
         auto& st = c->state();
         if (st.dirty) continue;
         const Transform& t = c->transform();
-        if (t.lossyScale() != st.builtScale) {
+        // A new scale needs a new shape; a new parent may mean another body to move with.
+        if (t.lossyScale() != st.builtScale || t.parent() != st.syncedParent) {
             markDirty(*c);
             continue;
         }
@@ -186,6 +187,7 @@ void PhysicsWorld::Impl::syncFromTransforms() {
             if (layer != st.syncedLayer) {
                 st.syncedLayer = layer;
                 o->setUserIndex(layer);
+                contacts.worldChanging();
                 dynamics.refreshBroadphaseProxy(o);
             }
             const Vec3 p = t.position();
@@ -231,6 +233,7 @@ void PhysicsWorld::Impl::syncFromTransforms() {
         if (layer != st.syncedLayer) {
             st.syncedLayer = layer;
             rb->setUserIndex(layer);
+            contacts.worldChanging();
             dynamics.refreshBroadphaseProxy(rb);
         }
         const Transform& t = b->transform();
@@ -339,6 +342,11 @@ void PhysicsWorld::simulate(World&, float fixedStep) {
     m.writeToTransforms();
     m.contacts.update(m.dispatcher);
     m.contacts.dispatch();
+}
+
+void PhysicsWorld::syncTransforms() {
+    mImpl->syncFromTransforms();
+    mImpl->flush();
 }
 
 Vec3 PhysicsWorld::gravity() const {

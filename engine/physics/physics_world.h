@@ -61,6 +61,10 @@ class PhysicsWorld final : public System {
     bool queriesHitTriggers() const;
     void setQueriesHitTriggers(bool hit);
 
+    // Copies moved objects to their bodies now. Steps do this themselves; call it to query
+    // colliders moved by hand since the last step (queries otherwise see them as they were).
+    void syncTransforms();
+
     // ---- queries; direction need not be unit length ----
     std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction,
                                       float maxDistance = kMaxQueryDistance,

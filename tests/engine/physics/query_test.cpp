@@ -160,5 +160,23 @@ TEST_F(QueryTest, QueriesSeeCollidersMadeThisFrameAndHitPartsOfABody) {
         << "each part is tested on its own layer";
 }
 
+TEST_F(QueryTest, CollidersMovedByHandAreSeenAfterASyncOrAStep) {
+    runSteps(1);
+    GameObject* near = world.find("near");
+    near->transform().setPosition({5, 0, 3});
+    auto hit = physics.raycast(kO, kX, kFar, kAllLayers, kIgnore);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject, near) << "not synced yet";
+    physics.syncTransforms();
+    hit = physics.raycast(kO, kX, kFar, kAllLayers, kIgnore);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject->name(), "far");
+    near->transform().setPosition({5, 0, 0});
+    runSteps(1);
+    hit = physics.raycast(kO, kX, kFar, kAllLayers, kIgnore);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject, near);
+}
+
 }  // namespace
 }  // namespace engine::physics::test

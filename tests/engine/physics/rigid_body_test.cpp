@@ -226,6 +226,83 @@ TEST_F(PhysicsTest, SleepAndWakeOnRequest) {
     EXPECT_GT(o.transform().position().y, 0.7f);
 }
 
+TEST_F(PhysicsTest, CentreOfMassFollowsThePartsUntilSet) {
+    physics.setGravity(Vec3(0));
+    GameObject& cart = object("cart", {0, 0, 0});
+    RigidBody& rb = body(cart, 3);
+    rb.setAngularDrag(0);
+    GameObject& heavy = world.createObject("heavy", &cart.transform());
+    heavy.transform().setLocalPosition({2, 0, 0});
+    box(heavy, {2, 2, 2});
+    GameObject& light = world.createObject("light", &cart.transform());
+    light.transform().setLocalPosition({-2, 0, 0});
+    box(light, {1, 1, 1});
+    // Weighted by volume: (2 * 8 - 2 * 1) / 9.
+    const float x = 14.0f / 9.0f;
+    EXPECT_NEAR(rb.centreOfMass().x, x, 1e-4f);
+    EXPECT_NEAR(rb.worldCentreOfMass().x, x, 1e-4f);
+
+    // A push through the centre of mass moves the cart without turning it.
+    rb.addForceAtPosition({0, 0, 3}, rb.worldCentreOfMass(), ForceMode::Impulse);
+    runSteps(1);
+    EXPECT_NEAR(rb.velocity().z, 1.0f, 1e-4f);
+    EXPECT_NEAR(glm::length(rb.angularVelocity()), 0.0f, 1e-5f);
+
+    // Moved to the origin, the same push is off centre and turns it about -Y.
+    const Vec3 before = cart.transform().position();
+    rb.setCentreOfMass({0, 0, 0});
+    runSteps(1);
+    EXPECT_EQ(rb.centreOfMass(), Vec3(0));
+    EXPECT_NEAR(glm::distance(cart.transform().position(), before + Vec3(0, 0, 0.02f)), 0.0f, 1e-4f)
+        << "the body does not jump when its centre moves";
+    rb.addForceAtPosition({0, 0, 3}, cart.transform().transformPoint({x, 0, 0}),
+                          ForceMode::Impulse);
+    runSteps(1);
+    EXPECT_LT(rb.angularVelocity().y, -0.1f);
+}
+
+// Turns a kinematic body about +Y at a quarter turn per second.
+struct Turner : Component {
+    void onPhysicsStep() override {
+        auto* rb = getComponent<RigidBody>();
+        rb->moveRotation(angleAxis(90.0f * world().time().deltaTime, {0, 1, 0}) *
+                         transform().rotation());
+    }
+};
+
+TEST_F(PhysicsTest, KinematicMoveRotationTurnsWithMatchingSpin) {
+    GameObject& paddle = object("paddle", {0, 1, 0});
+    box(paddle, {4, 0.2f, 0.5f});
+    RigidBody& rb = body(paddle);
+    rb.setKinematic(true);
+    paddle.addComponent<Turner>();
+    runSteps(50);
+    EXPECT_NEAR(angleBetween(paddle.transform().rotation(), angleAxis(90, {0, 1, 0})), 0.0f, 0.1f);
+    EXPECT_NEAR(rb.angularVelocity().y, kPi / 2, 0.01f);
+}
+
+TEST_F(PhysicsTest, ReparentedColliderJoinsAndLeavesTheBody) {
+    floor();
+    GameObject& crate = object("crate", {0, 3, 0});
+    box(crate, {1, 1, 1});
+    RigidBody& rb = body(crate);
+    GameObject& lid = staticBox("lid", {5, 3, 0}, {1, 0.2f, 1});
+    BoxCollider& lidBox = *lid.getComponent<BoxCollider>();
+    runSteps(2);
+    EXPECT_EQ(lidBox.attachedRigidbody(), nullptr);
+
+    lid.transform().setParent(&crate.transform());
+    runSeconds(2);
+    EXPECT_EQ(lidBox.attachedRigidbody(), &rb);
+    EXPECT_LT(lid.transform().position().y, 2.0f) << "it falls with the crate";
+
+    lid.transform().setParent(nullptr);
+    const float y = lid.transform().position().y;
+    runSeconds(1);
+    EXPECT_EQ(lidBox.attachedRigidbody(), nullptr);
+    EXPECT_FLOAT_EQ(lid.transform().position().y, y);
+}
+
 TEST_F(PhysicsTest, BadSettingsAreRefusedAndLogged) {
     GameObject& o = object("o", {0, 0, 0});
     BoxCollider& b = box(o, {1, 2, 3});
