@@ -2,6 +2,8 @@
 // A mesh collider: a triangle mesh given as vertices and triangle indices in the object's
 // local space. On a static collider or a kinematic body it is the exact mesh; a dynamic body
 // cannot carry a concave mesh, so there (or when `convex` is set) its convex hull is used.
+// Bullet names a concave mesh's triangles where it names a body's parts, so a concave mesh
+// should be the only collider of a kinematic body (static meshes are never an issue).
 
 #include <cstdint>
 #include <span>

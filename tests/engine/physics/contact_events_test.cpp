@@ -180,6 +180,23 @@ TEST_F(TriggerTest, HooksReachTheColliderObjectAndTheBodyObject) {
     EXPECT_NEAR(-4.0 + 5.0 * 0.02 * static_cast<double>(enter), -2.25, 0.2);
 }
 
+TEST_F(TriggerTest, TriggerCarriedByABodySeesStaticColliders) {
+    staticBox("wall", {0, 0, 0}, {1, 4, 4});
+    GameObject& car = object("car", {-5, 0, 0});
+    RigidBody& rb = body(car);
+    rb.setVelocity({5, 0, 0});
+    Probe& carProbe = probe(car);
+    GameObject& sensor = world.createObject("sensor", &car.transform());
+    BoxCollider& sensorBox = box(sensor, {1, 1, 1});
+    sensorBox.setTrigger(true);
+    runSeconds(2);
+    EXPECT_EQ(carProbe.count('E'), 1);
+    EXPECT_EQ(carProbe.count('X'), 1);
+    EXPECT_EQ(&carProbe.log[0].other->gameObject(), world.find("wall"));
+    EXPECT_EQ(sensorBox.attachedRigidbody(), &rb);
+    EXPECT_GT(car.transform().position().x, 4.0f) << "a trigger pushes nothing";
+}
+
 TEST_F(TriggerTest, TurningATouchingColliderIntoATriggerSwapsCollisionForTrigger) {
     physics.setGravity({0, -9.81f, 0});
     GameObject& ground = floor();
