@@ -8,10 +8,16 @@
 #include "app/prefs_command.h"
 #include "app/run_loop.h"
 #include "app/scenario_runner.h"
+#include "app/window_loop.h"
 #include "engine/core/world.h"
 #include "engine/platform/desktop_device.h"
 #include "engine/platform/sqlite_preference_store.h"
+#include "engine/render/game_window.h"
+#include "kits/ads/ad_settings.h"
+#include "kits/ads/simulated_ads.h"
+#include "kits/analytics/event_file_analytics.h"
 #include "scenes/build_list.h"
+#include "scenes/data_files.h"
 
 namespace app {
 
@@ -69,13 +75,21 @@ int run(int argc, char** argv) {
 
     engine::WorldOptions wo;
     wo.seed = o.seed;
-    wo.headless = true;  // the window arrives with the renderer
+    wo.headless = o.headless;
     wo.log = engine::Log::Options{true, o.logFile};
     engine::World world(wo);
     world.setPrefs(engine::platform::openPreferenceStore(prefsPathOf(o), &world.log()));
     auto device = std::make_unique<engine::platform::DesktopDevice>();
     device->setOffline(o.offline);
     world.setDevice(std::move(device));
+    // The desktop's ad networks are simulated; analytics go to an events file.
+    kits::ads::installSimulatedAds(
+        world,
+        kits::ads::loadAdSettings(scenes::dataRoot() / "ads" / "ad_settings.json", world.log())
+            .settings);
+    kits::analytics::installFileAnalytics(
+        world, o.events.empty() ? kits::analytics::defaultEventsPath(prefsPathOf(o))
+                                : std::filesystem::path(o.events));
 
     scenes::addBuildScenes(world);
     const int start = o.scene.empty() ? 0 : world.scenes().buildIndexOf(o.scene);
@@ -84,12 +98,24 @@ int run(int argc, char** argv) {
                   << sceneListOf(world) << ")\n";
         return 2;
     }
+    // Made after the world and gone before it; opened before the scene, so no display
+    // costs nothing.
+    std::unique_ptr<engine::render::GameWindow> window;
+    if (!o.headless) {
+        window = openGameWindow(world, o);
+        if (!window) return kNoWindowExitCode;
+    }
     installInterruptHandlers();
     world.scenes().buildNow(start);
     int code = 0;
     if (scenario) {
-        ScenarioRunner runner(world, o.fixedDt, [&] { world.frame(o.fixedDt); });
+        ScenarioRunner runner(world, o.fixedDt, [&] {
+            if (window) window->pumpEvents();
+            world.frame(o.fixedDt);
+        });
         code = runner.run(*scenario, std::cout).ok() ? 0 : 1;
+    } else if (window) {
+        code = runWindowed(world, *window, o);
     } else {
         runHeadless(world, o.fixedDt, {o.frames, o.seconds});
     }

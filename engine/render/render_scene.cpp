@@ -107,6 +107,36 @@ void RenderList::add(const Mesh* mesh, const Material* material, const Mat4& mod
     b.models.push_back(model);
 }
 
+namespace {
+
+float distanceSquared(const Mat4& model, const Vec3& eye) {
+    const Vec3 d = Vec3(model[3]) - eye;
+    return glm::dot(d, d);
+}
+
+}  // namespace
+
+// Near things first, within each batch and between batches: what is hidden behind them then
+// fails the depth test before it is shaded, which is most of a city.
+void RenderScene::sortNearFirst(RenderList& out, const Vec3& eye) const {
+    auto& keyed = out.mSortScratch;
+    for (DrawBatch& b : out.opaque) {
+        if (b.models.size() < 2) continue;
+        keyed.clear();
+        for (std::size_t i = 0; i < b.models.size(); ++i)
+            keyed.push_back({distanceSquared(b.models[i], eye), static_cast<std::uint32_t>(i)});
+        std::sort(keyed.begin(), keyed.end());
+        auto& sorted = out.mModelScratch;
+        sorted.clear();
+        for (const auto& k : keyed)
+            sorted.push_back(b.models[k.second]);
+        b.models.swap(sorted);
+    }
+    std::sort(out.opaque.begin(), out.opaque.end(), [&](const DrawBatch& a, const DrawBatch& b) {
+        return distanceSquared(a.models.front(), eye) < distanceSquared(b.models.front(), eye);
+    });
+}
+
 void RenderScene::gather(const ViewInfo& view, RenderList& out) const {
     static const Material kDefault;
     out.clear();

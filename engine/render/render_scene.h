@@ -4,7 +4,8 @@
 // and a scene sets its fog the same way in a test as in the window.
 //
 // gather() culls the renderers for one camera and groups what is left into batches, one per
-// mesh and material; see-through surfaces come apart, farthest first, so they blend right.
+// mesh and material, nearest first; see-through surfaces come apart, farthest first, so
+// they blend right.
 
 #include <cstdint>
 #include <unordered_map>
@@ -53,6 +54,8 @@ struct RenderList {
     friend class RenderScene;
     std::size_t mUsed = 0;
     std::unordered_map<std::uint64_t, std::size_t> mIndex;
+    std::vector<std::pair<float, std::uint32_t>> mSortScratch;
+    std::vector<Mat4> mModelScratch;
 };
 
 struct ViewInfo {
@@ -81,6 +84,8 @@ class RenderScene : public System {
     void gather(const ViewInfo& view, RenderList& out) const;
 
   private:
+    void sortNearFirst(RenderList& out, const Vec3& eye) const;
+
     RenderSettings mSettings;
     std::vector<MeshRenderer*> mRenderers;
     std::vector<RigRenderer*> mRigs;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "engine/fx/line_renderer.h"
 #include "engine/fx/particle_system.h"
-#include "engine/fx/particle_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/detail/gl.h"
 #include "engine/render/detail/render_target.h"
@@ -28,6 +28,7 @@ struct Renderer::Impl {
     std::optional<Image> capture;
     std::vector<detail::ParticleInstance> particles;
     std::vector<detail::LineSegment> lines;
+    std::vector<Vec3> linePoints;
 
     ~Impl() {
         // GL objects go with the context they were made in.
@@ -61,14 +62,41 @@ detail::CameraView viewOf(const Camera& camera, Resolution screen) {
     return v;
 }
 
-void gatherParticles(World& world, std::vector<detail::ParticleInstance>& out) {
-    out.clear();
-    const auto* particleWorld = world.system<fx::ParticleWorld>();
-    if (!particleWorld || particleWorld->systemCount() == 0) return;
-    for (const fx::ParticleSystem* ps : world.findComponents<fx::ParticleSystem>()) {
-        if (!ps->isActiveAndEnabled()) continue;
-        for (const fx::Particle& p : ps->particles())
-            if (p.size > 0 && p.colour.w > 0) out.push_back({Vec4(p.position, p.size), p.colour});
+void addLine(const fx::LineRenderer& line, std::vector<Vec3>& points,
+             std::vector<detail::LineSegment>& out) {
+    line.worldPositions(points);
+    if (points.size() < 2) return;
+    float total = 0;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        total += glm::distance(points[i - 1], points[i]);
+    float along = 0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const float step = glm::distance(points[i - 1], points[i]);
+        const float t0 = total > 0 ? along / total : 0;
+        along += step;
+        const float t1 = total > 0 ? along / total : 1;
+        out.push_back({points[i - 1], points[i], line.widthAt(t0), line.widthAt(t1),
+                       line.colourAt(t0), line.colourAt(t1)});
+    }
+}
+
+// Particles and lines keep no list of their own, so one walk over the objects finds both.
+void gatherEffects(World& world, std::vector<detail::ParticleInstance>& particles,
+                   std::vector<detail::LineSegment>& lines, std::vector<Vec3>& scratch) {
+    particles.clear();
+    lines.clear();
+    for (const auto& object : world.objects()) {
+        if (object->destroyed() || !object->activeInHierarchy()) continue;
+        for (const auto& c : object->components()) {
+            if (!c->isActiveAndEnabled()) continue;
+            if (const auto* ps = dynamic_cast<const fx::ParticleSystem*>(c.get())) {
+                for (const fx::Particle& p : ps->particles())
+                    if (p.size > 0 && p.colour.w > 0)
+                        particles.push_back({Vec4(p.position, p.size), p.colour});
+            } else if (const auto* line = dynamic_cast<const fx::LineRenderer*>(c.get())) {
+                addLine(*line, scratch, lines);
+            }
+        }
     }
 }
 
@@ -143,7 +171,7 @@ void Renderer::draw(World& world) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    gatherParticles(world, d.particles);
+    gatherEffects(world, d.particles, d.lines, d.linePoints);
     stats.particles = static_cast<int>(d.particles.size());
     stats.lines = static_cast<int>(d.lines.size());
     const auto* scene = world.system<RenderScene>();

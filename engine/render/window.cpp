@@ -18,7 +18,6 @@ struct Window::Impl {
     ~Impl() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 };
 
@@ -26,6 +25,22 @@ namespace {
 
 void fail(std::string* error, const std::string& why) {
     if (error) *error = why;
+}
+
+// Video stays up once started: stopping it unloads the display and GL libraries, which the
+// next window (a test's, a return from full screen on some systems) would load again.
+bool startVideo(std::string* error) {
+    static bool started = false;
+    if (started) return true;
+    // With no Wayland session to reach, probing for one only prints the client library's
+    // complaint; SDL_VIDEODRIVER in the environment still wins over this.
+    if (!std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        fail(error, std::string("cannot start video: ") + SDL_GetError());
+        return false;
+    }
+    started = true;
+    return true;
 }
 
 bool offscreenAskedFor() {
@@ -47,10 +62,7 @@ std::shared_ptr<Window> Window::open(const WindowOptions& o, std::string* error)
     // Touches and clicks are told apart by the engine, so SDL must not fake one from the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        fail(error, std::string("cannot start video: ") + SDL_GetError());
-        return nullptr;
-    }
+    if (!startVideo(error)) return nullptr;
     auto impl = std::make_unique<Impl>();
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "offscreen") == 0 && !o.allowOffscreen &&

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/fx/line_renderer.h"
 #include "engine/fx/particle_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/game_window.h"
@@ -215,6 +216,22 @@ TEST_F(WindowScene, ParticlesShowAsCameraFacingPuffs) {
     EXPECT_EQ(window->renderer().lastFrame().particles, 3);
     EXPECT_TRUE(near(img.at(kWidth / 2, kHeight / 2), {255, 255, 0, 255}));
     EXPECT_TRUE(near(img.at(5, 5), {0, 0, 0, 255}));
+}
+
+TEST_F(WindowScene, ALineIsARibbonOfItsWidthAcrossTheView) {
+    addCamera({0, 0, 0}, {0, 0, 0, 1});
+    auto& line = world->createObject("Beam").addComponent<fx::LineRenderer>();
+    const Vec3 ends[2] = {{-3, 0, 5}, {3, 0, 5}};
+    line.setPositions(ends);
+    line.setWidth(0.4f);
+    line.setColour({0, 1, 1, 1});
+    const Image img = frame();
+    EXPECT_EQ(window->renderer().lastFrame().lines, 1);
+    EXPECT_TRUE(near(img.at(kWidth / 2, kHeight / 2), {0, 255, 255, 255}));
+    EXPECT_TRUE(near(img.at(kWidth / 4, kHeight / 2), {0, 255, 255, 255}));
+    // 0.4 wide at 5 away is about 7 pixels of 240 at this field of view.
+    EXPECT_TRUE(near(img.at(kWidth / 2, kHeight / 2 + 12), {0, 0, 0, 255}));
+    EXPECT_TRUE(near(img.at(kWidth / 2, kHeight / 2 - 12), {0, 0, 0, 255}));
 }
 
 TEST_F(WindowScene, TextIsDrawnInsideItsRectangle) {
