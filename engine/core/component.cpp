@@ -26,7 +26,9 @@ void Component::setEnabled(bool on) {
 }
 
 bool Component::isActiveAndEnabled() const {
-    return mEnabled && !mDestroyed && mObject && mObject->activeInHierarchy();
+    // Live, not merely flagged: a component whose disabled hook has run reads false while the
+    // rest of its object is still being taken down.
+    return mLive && !mDestroyed;
 }
 
 void Component::refreshLive() {

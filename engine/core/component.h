@@ -47,7 +47,8 @@ class Component {
 
     bool enabled() const { return mEnabled; }
     void setEnabled(bool on);
-    // Enabled, on an object active in the hierarchy, and not being destroyed.
+    // Enabled on an object active in the hierarchy (its enabled hook has run, its disabled hook
+    // not yet), and not destroyed.
     bool isActiveAndEnabled() const;
     bool destroyed() const { return mDestroyed; }
     Lifetime& lifetime() { return mLifetime; }

@@ -46,7 +46,6 @@ class CareerGamePlayManager : public MissionController {
     engine::Ref<engine::GameObject> enemyTargetBar;
     engine::Ref<engine::GameObject> fireButton;
     engine::Ref<engine::GameObject> waterParticles;
-    engine::Ref<engine::GameObject> missionVehicle;
     engine::Ref<engine::GameObject> missionVehicle1;
     engine::Ref<engine::ui::Image> _FireHealth;
     engine::Ref<engine::ui::Image> staminaBar;

@@ -37,6 +37,7 @@ class MissionController : public engine::Component {
     engine::Ref<engine::GameObject> damageEffect;
     engine::Ref<engine::GameObject> purseObject;
     engine::Ref<engine::GameObject> getOutButton;
+    engine::Ref<engine::GameObject> missionVehicle;
     engine::Ref<engine::ui::Image> healthBar;
     std::vector<engine::Ref<engine::GameObject>> Missions;
 };

@@ -70,7 +70,7 @@ TEST_F(CommandLine, WrongArgumentsExitNonZeroWithOneLine) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.err.rfind("superhero: ", 0), 0u) << r.err;
     }
-    EXPECT_NE(run({"--scene", "Nowhere", "--headless", "--prefs", prefs}).err.find("Demo"),
+    EXPECT_NE(run({"--scene", "Nowhere", "--headless", "--prefs", prefs}).err.find("CareerMode"),
               std::string::npos)
         << "the message lists the scenes of the build";
 }
@@ -91,18 +91,24 @@ TEST_F(CommandLine, PrefsSubcommandReadsAndWritesTheStore) {
     EXPECT_EQ(run({"prefs", "list", "--prefs", prefs}).out, "");
 }
 
-TEST_F(CommandLine, HeadlessDemoRunsTheLoopAndIsRepeatable) {
+TEST_F(CommandLine, AHeadlessRunFollowsTheBuildAndRepeatsExactly) {
     const fs::path log1 = dir / "run1.log", log2 = dir / "run2.log";
-    ASSERT_EQ(run({"--headless", "--seconds", "4", "--prefs", prefs, "--log", log1.string()}).code,
+    const fs::path events = dir / "events.jsonl";
+    ASSERT_EQ(run({"--headless", "--seconds", "5", "--prefs", prefs, "--log", log1.string(),
+                   "--events", events.string()})
+                  .code,
               0);
-    ASSERT_EQ(run({"--headless", "--frames", "240", "--prefs", prefs, "--log", log2.string()}).code,
+    fs::remove(prefs);
+    ASSERT_EQ(run({"--headless", "--frames", "300", "--prefs", prefs, "--log", log2.string(),
+                   "--events", events.string()})
+                  .code,
               0);
     const std::string text = read(log1);
+    // The splash hands over to the next scene of the build after 4 s.
     for (const char* line :
-         {"Made crate 0", "Sequence waited 1 s of game time", "Delayed call after 2.0 s",
-          "DemoNext ready at 0.9; activating", "Arrived in DemoNext with 1 objects"})
+         {"Loading scene Splash", "initialized PlayerPrefManager", "Loading scene MainMenu"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
-    EXPECT_EQ(text, read(log2)) << "4 s at 1/60 s is the same run as 240 frames";
+    EXPECT_EQ(text, read(log2)) << "5 s at 1/60 s is the same run as 300 frames";
 }
 
 TEST_F(CommandLine, ADamagedStoreIsMovedAsideAndTheGameStillStarts) {

@@ -1,0 +1,180 @@
+#include "scenes/career/career_hud.h"
+
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/on_screen_button.h"
+#include "engine/ui/text.h"
+#include "game/flow/career_game_play_manager.h"
+#include "game/flow/statement.h"
+#include "kits/vehicle/vehicle_control.h"
+#include "scenes/career/hold_binding.h"
+#include "scenes/ui_builder.h"
+
+namespace scenes {
+
+using namespace engine;
+using game::flow::CareerGamePlayManager;
+using game::flow::Statement;
+using ui::Place;
+
+namespace {
+
+constexpr ui::Colour kPanel{0.05f, 0.07f, 0.12f, 0.88f};
+constexpr ui::Colour kRed{0.8f, 0.15f, 0.15f, 1};
+constexpr ui::Colour kGreen{0.15f, 0.65f, 0.25f, 1};
+
+// Buttons hold a weak handle: a click after the controller has gone does nothing.
+template <class Fn>
+std::function<void()> on(CareerGamePlayManager& m, Fn fn) {
+    return [ref = Ref<CareerGamePlayManager>(m), fn] {
+        if (CareerGamePlayManager* c = ref.get()) (c->*fn)();
+    };
+}
+
+void buildGameCanvas(World& world, CareerGamePlayManager& m, Statement& s) {
+    GameObject& canvas = ui::canvas(world, "gameCanvas", 0);
+    m.gameCanvas = canvas;
+    m.pauseBtn = ui::button(canvas, "pauseBtn", "II", {{1, 1}, {-50, -50}, {70, 70}},
+                            on(m, &CareerGamePlayManager::pauseButton))
+                     .gameObject();
+    m.coinText = ui::label(canvas, "coinText", "0", 30, {{1, 1}, {-170, -50}, {140, 50}});
+    m.staminaBar = ui::bar(canvas, "staminaBar", {{0, 1}, {180, -40}, {300, 22}},
+                           {0.2f, 0.75f, 1.0f, 1}, 1.0f);
+
+    GameObject& health = ui::panel(canvas, "healthBarObject", {{0, 1}, {180, -75}, {300, 22}},
+                                   ui::Colour::clear(), false);
+    m.healthBarObject = health;
+    m.healthBar = ui::bar(health, "healthBar", ui::kFill, kRed, 1.0f);
+    GameObject& fire = ui::panel(canvas, "FireObject", {{0.5f, 1}, {0, -40}, {360, 26}},
+                                 ui::Colour::clear(), false);
+    m.FireObject = fire;
+    m._FireHealth = ui::bar(fire, "_FireHealth", ui::kFill, {1.0f, 0.45f, 0.1f, 1}, 1.0f);
+    GameObject& enemies =
+        ui::panel(canvas, "enemyTargetBar", {{0.5f, 1}, {0, -80}, {200, 50}}, kPanel, false);
+    m.enemyTargetBar = enemies;
+    m.enemyCounter = ui::label(enemies, "enemyCounter", "0/3", 30, ui::kFill);
+    GameObject& damage = ui::panel(canvas, "damageEffect", ui::kFill, {0.8f, 0, 0, 0.25f}, false);
+    m.damageEffect = damage;
+    m.purseObject = world.createObject("purseObject");
+    m.purseObject->setActive(false);
+
+    // The control HUD: hidden while statements, cut scenes and outcomes are up.
+    GameObject& hud = ui::panel(canvas, "completeUI", ui::kFill);
+    m.completeUI = hud;
+    GameObject& joystick = ui::panel(hud, "playerJoystick", {{0, 0}, {160, 160}, {260, 260}},
+                                     ui::Colour::clear(), false);
+    m.playerJoystick = joystick;
+    GameObject& fly =
+        ui::button(hud, "flybutton", "FLY", {{1, 0}, {-330, 90}, {110, 110}}, {}).gameObject();
+    fly.addComponent<engine::ui::OnScreenButton>().setButtonName("Fly");
+    m.flybutton = fly;
+    GameObject& hose =
+        ui::button(hud, "fireButton", "HOSE", {{1, 0}, {-90, 320}, {110, 110}}, {}, kGreen)
+            .gameObject();
+    hose.addComponent<engine::ui::OnScreenButton>().setButtonName("Hose");
+    hose.addComponent<HoldBinding>("Hose", on(m, &CareerGamePlayManager::Hosingtrue),
+                                   on(m, &CareerGamePlayManager::Hosingfalse));
+    hose.setActive(false);
+    m.fireButton = hose;
+
+    // Vehicles: the kit's vehicle control shows and hides these.
+    auto& getIn =
+        ui::button(canvas, "getInButton", "GET IN", {{1, 0.5f}, {-90, 60}, {140, 70}}, [] {
+            if (auto* v = kits::vehicle::VehicleControl::instance.get()) v->getInVehicle();
+        });
+    getIn.gameObject().setActive(false);
+    auto& getOut =
+        ui::button(canvas, "getOutButton", "GET OUT", {{1, 0.5f}, {-90, -20}, {140, 70}}, [] {
+            if (auto* v = kits::vehicle::VehicleControl::instance.get()) v->getOutVehicle();
+        });
+    getOut.gameObject().setActive(false);
+    m.getOutButton = getOut.gameObject();
+
+    // The statement panel.
+    GameObject& panel =
+        ui::panel(canvas, "statementPanel", {{0.5f, 0}, {0, 130}, {900, 220}}, kPanel, false);
+    s.statementPanel = panel;
+    s.levelnumber = ui::label(panel, "levelnumber", "", 30, {{0.5f, 1}, {0, -25}, {400, 40}},
+                              {1, 0.85f, 0.2f, 1});
+    s.missionbottom = ui::label(panel, "missionbottom", "", 26, {{0.5f, 0.5f}, {0, 5}, {860, 100}});
+    s.missionhead = ui::label(panel, "missionhead", "", 26, {{0.5f, 0.5f}, {0, 5}, {860, 100}});
+    auto statementRef = Ref<Statement>(s);
+    auto& bottom = ui::button(panel, "startBtnBottm", "START", {{0.5f, 0}, {0, 35}, {180, 50}},
+                              [statementRef] {
+                                  if (Statement* st = statementRef.get()) st->startMissionBottom();
+                              });
+    bottom.gameObject().setActive(false);
+    s.startBtnBottm = bottom.gameObject();
+    auto& head =
+        ui::button(panel, "startBtnHead", "OK", {{0.5f, 0}, {0, 35}, {180, 50}}, [statementRef] {
+            if (Statement* st = statementRef.get()) st->startMissionHead();
+        });
+    head.gameObject().setActive(false);
+    s.startBtnHead = head.gameObject();
+}
+
+void buildPanels(World& world, CareerGamePlayManager& m) {
+    GameObject& canvas = ui::canvas(world, "panelsCanvas", 10);
+    auto outcome = [&](const std::string& name, const std::string& title,
+                       ui::Colour colour) -> GameObject& {
+        GameObject& p = ui::panel(canvas, name, {{0.5f, 0.5f}, {0, 0}, {560, 380}}, kPanel, false);
+        ui::label(p, name + "Title", title, 44, {{0.5f, 1}, {0, -60}, {520, 70}}, colour);
+        return p;
+    };
+    GameObject& success = outcome("successPanel", "MISSION COMPLETE", {0.3f, 1, 0.4f, 1});
+    ui::button(success, "sceneNextButton", "NEXT", {{0.5f, 0}, {150, 70}, {200, 64}},
+               on(m, &CareerGamePlayManager::sceneNextButton), kGreen);
+    ui::button(success, "restartButton", "RETRY", {{0.5f, 0}, {-150, 70}, {200, 64}},
+               on(m, &CareerGamePlayManager::restartButton));
+    ui::button(success, "RewardVideo", "FREE COINS", {{0.5f, 0.5f}, {0, 0}, {260, 64}},
+               on(m, &CareerGamePlayManager::RewardVideo), {0.85f, 0.6f, 0.1f, 1});
+    m.successPanel = success;
+
+    GameObject& fail = outcome("failPanel", "MISSION FAILED", {1, 0.35f, 0.3f, 1});
+    ui::button(fail, "restartButton", "RETRY", {{0.5f, 0}, {-150, 70}, {200, 64}},
+               on(m, &CareerGamePlayManager::restartButton));
+    ui::button(fail, "homeButton", "HOME", {{0.5f, 0}, {150, 70}, {200, 64}},
+               on(m, &CareerGamePlayManager::homeButton));
+    m.failPanel = fail;
+
+    GameObject& pause = outcome("pausePanel", "PAUSED", ui::Colour::white());
+    ui::button(pause, "resumeButton", "RESUME", {{0.5f, 0.5f}, {0, 10}, {240, 64}},
+               on(m, &CareerGamePlayManager::resumeButton), kGreen);
+    ui::button(pause, "restartButton", "RESTART", {{0.5f, 0}, {-150, 70}, {200, 64}},
+               on(m, &CareerGamePlayManager::restartButton));
+    ui::button(pause, "homeButton", "HOME", {{0.5f, 0}, {150, 70}, {200, 64}},
+               on(m, &CareerGamePlayManager::homeButton));
+    m.pausePanel = pause;
+
+    GameObject& call = outcome("phoneCallPanel", "INCOMING CALL", {0.4f, 0.8f, 1, 1});
+    ui::button(call, "attendCall", "ANSWER", {{0.5f, 0}, {0, 80}, {240, 70}},
+               on(m, &CareerGamePlayManager::attendCall), kGreen);
+    m.phoneCallPanel = call;
+
+    GameObject& award = outcome("dialogaward", "+500 COINS", {1, 0.85f, 0.2f, 1});
+    auto awardRef = Ref<GameObject>(award);
+    ui::button(award, "closeAward", "OK", {{0.5f, 0}, {0, 70}, {200, 64}}, [awardRef] {
+        if (GameObject* a = awardRef.get()) a->setActive(false);
+    });
+    m.dialogaward = award;
+
+    GameObject& permission = outcome("permissionPanel", "MAY I HELP YOU?", ui::Colour::white());
+    m.permissionPanel = permission;
+
+    GameObject& loading = ui::panel(canvas, "loadingPanel", ui::kFill, {0, 0, 0, 1}, false);
+    m.LoadingBar = ui::bar(loading, "LoadingBar", {{0.5f, 0.3f}, {0, 0}, {700, 30}},
+                           {0.2f, 0.75f, 1.0f, 1}, 0.0f);
+    m.LoadingText = ui::label(loading, "LoadingText", "", 30, {{0.5f, 0.3f}, {0, 50}, {300, 50}});
+    m.LoadingText->setRichText(true);
+    m.loadingPanel = loading;
+}
+
+}  // namespace
+
+void buildCareerHud(World& world, CareerGamePlayManager& m, Statement& s) {
+    buildGameCanvas(world, m, s);
+    buildPanels(world, m);
+}
+
+}  // namespace scenes

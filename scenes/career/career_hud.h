@@ -1,0 +1,19 @@
+#pragma once
+// The career scene's interface: the gameplay canvas (bars, counters, the control HUD and the
+// statement panel) and the outcome panels, each object named after the controller field that
+// refers to it and each button after the operation its click calls.
+
+namespace engine {
+class World;
+}
+namespace game::flow {
+class CareerGamePlayManager;
+class Statement;
+}  // namespace game::flow
+
+namespace scenes {
+
+void buildCareerHud(engine::World& world, game::flow::CareerGamePlayManager& controller,
+                    game::flow::Statement& statement);
+
+}  // namespace scenes

@@ -1,0 +1,23 @@
+#pragma once
+// Calls one function when a named on-screen button goes down and another when it comes up:
+// buttons whose press and release both matter, like the hose.
+
+#include <functional>
+#include <string>
+
+#include "engine/core/component.h"
+
+namespace scenes {
+
+class HoldBinding : public engine::Component {
+  public:
+    HoldBinding(std::string button, std::function<void()> onPress, std::function<void()> onRelease)
+        : mButton(std::move(button)), mPress(std::move(onPress)), mRelease(std::move(onRelease)) {}
+    void onFrame() override;
+
+  private:
+    std::string mButton;
+    std::function<void()> mPress, mRelease;
+};
+
+}  // namespace scenes

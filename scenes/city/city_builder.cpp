@@ -1,0 +1,87 @@
+#include "scenes/city/city_builder.h"
+
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/state/layers.h"
+#include "scenes/data_files.h"
+
+namespace scenes {
+
+using namespace engine;
+
+Vec3 CityLayout::blockCentre(int i, int j) const {
+    const float x0 = origin.x - span() * 0.5f + streetWidth + blockSize * 0.5f;
+    const float z0 = origin.z - depth() * 0.5f + streetWidth + blockSize * 0.5f;
+    return {x0 + static_cast<float>(i) * (blockSize + streetWidth), origin.y,
+            z0 + static_cast<float>(j) * (blockSize + streetWidth)};
+}
+
+Vec3 CityLayout::crossing(int i, int j) const {
+    const float x0 = origin.x - span() * 0.5f + streetWidth * 0.5f;
+    const float z0 = origin.z - depth() * 0.5f + streetWidth * 0.5f;
+    return {x0 + static_cast<float>(i) * (blockSize + streetWidth), origin.y,
+            z0 + static_cast<float>(j) * (blockSize + streetWidth)};
+}
+
+CityLayout cityLayoutFrom(const nlohmann::json& data, Log& log, const char* file) {
+    CityLayout l;
+    l.blocksX = std::max(1, dataValue(data, "/blocksX", l.blocksX, log, file));
+    l.blocksZ = std::max(1, dataValue(data, "/blocksZ", l.blocksZ, log, file));
+    l.blockSize = std::max(10.0f, dataValue(data, "/blockSize", l.blockSize, log, file));
+    l.streetWidth = std::max(4.0f, dataValue(data, "/streetWidth", l.streetWidth, log, file));
+    l.minHeight = std::max(3.0f, dataValue(data, "/minHeight", l.minHeight, log, file));
+    l.maxHeight = std::max(l.minHeight, dataValue(data, "/maxHeight", l.maxHeight, log, file));
+    l.seed = dataValue(data, "/seed", l.seed, log, file);
+    return l;
+}
+
+namespace {
+GameObject& solidBox(World& world, GameObject& parent, const std::string& name, const Vec3& centre,
+                     const Vec3& size, const render::MeshPtr& unitBox,
+                     const render::MaterialPtr& material, int layer) {
+    GameObject& o = world.createObject(name, &parent.transform());
+    o.transform().setPosition(centre);
+    o.transform().setLocalScale(size);
+    o.setLayer(layer);
+    o.addComponent<physics::BoxCollider>();
+    o.addComponent<render::MeshRenderer>(unitBox, material);
+    return o;
+}
+}  // namespace
+
+void buildCity(World& world, const CityLayout& l) {
+    GameObject& city = world.createObject("city");
+    const auto unitBox = render::Mesh::box({1, 1, 1});
+    const auto asphalt = render::Material::coloured({0.22f, 0.22f, 0.24f, 1});
+    const auto pavement = render::Material::coloured({0.55f, 0.55f, 0.52f, 1});
+    const render::MaterialPtr facades[] = {
+        render::Material::coloured({0.62f, 0.48f, 0.38f, 1}),
+        render::Material::coloured({0.45f, 0.52f, 0.60f, 1}),
+        render::Material::coloured({0.70f, 0.66f, 0.56f, 1}),
+        render::Material::coloured({0.38f, 0.40f, 0.44f, 1}),
+    };
+    // The ground: one slab under the whole city, its top at street level.
+    solidBox(world, city, "street", l.origin - Vec3(0, 0.5f, 0), {l.span() + 40, 1, l.depth() + 40},
+             unitBox, asphalt, game::state::layer::Ground);
+
+    Random random(l.seed);
+    for (int i = 0; i < l.blocksX; ++i) {
+        for (int j = 0; j < l.blocksZ; ++j) {
+            const Vec3 c = l.blockCentre(i, j);
+            const std::string id = std::to_string(i) + "_" + std::to_string(j);
+            solidBox(world, city, "pavement" + id, c + Vec3(0, l.pavementHeight * 0.5f, 0),
+                     {l.blockSize, l.pavementHeight, l.blockSize}, unitBox, pavement,
+                     game::state::layer::Ground);
+            const float height = random.range(l.minHeight, l.maxHeight);
+            const float side = l.blockSize - 2 * l.pavementWidth;
+            solidBox(world, city, "building" + id, c + Vec3(0, l.pavementHeight + height * 0.5f, 0),
+                     {side, height, side}, unitBox, facades[random.range(0, 4)],
+                     game::state::layer::CrawlerGround);
+        }
+    }
+}
+
+}  // namespace scenes

@@ -1,0 +1,22 @@
+#include "scenes/services.h"
+
+#include "engine/core/world.h"
+#include "game/services/tessary_ads_manager.h"
+#include "game/state/player_pref_manager.h"
+#include "kits/ads/ad_settings.h"
+#include "scenes/data_files.h"
+
+namespace scenes {
+
+void addSingleInstances(engine::World& world) {
+    if (!game::services::TessaryAdsManager::Instance) {
+        engine::GameObject& ads = world.createObject("TessaryAdsManager");
+        auto& manager = ads.addComponent<game::services::TessaryAdsManager>();
+        manager.applySettings(
+            kits::ads::loadAdSettings(dataRoot() / "ads" / "ad_settings.json", world.log())
+                .settings);
+    }
+    world.createObject("PlayerPrefManager").addComponent<game::state::PlayerPrefManager>();
+}
+
+}  // namespace scenes
