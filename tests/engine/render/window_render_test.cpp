@@ -336,6 +336,33 @@ TEST_F(WindowScene, TheWindowFollowsTheDevicesResolution) {
         << int(corner.x) << " " << int(corner.y) << " " << int(corner.z);
 }
 
+TEST_F(WindowScene, ASizeTheSystemImposesIsToldToTheDevice) {
+    SDL_SetWindowSize(static_cast<SDL_Window*>(window->window().nativeWindow()), 300, 200);
+    // The window system answers in its own time.
+    for (int i = 0; i < 100 && world->device().screen() != Resolution{300, 200}; ++i) {
+        SDL_Delay(5);
+        window->pumpEvents();
+    }
+    EXPECT_EQ(world->device().screen(), (Resolution{300, 200}));
+    EXPECT_EQ(frame().width, 300);
+}
+
+TEST_F(WindowScene, FullScreenFollowsTheDeviceAndF11) {
+    world->device().setResolution(kWidth, kHeight, true);
+    EXPECT_TRUE(window->window().fullScreen());
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_F11;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    window->pumpEvents();
+    EXPECT_FALSE(window->window().fullScreen());
+    EXPECT_FALSE(world->device().fullScreen());
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    window->pumpEvents();
+    EXPECT_TRUE(window->window().fullScreen());
+    EXPECT_TRUE(world->device().fullScreen());
+}
+
 TEST_F(WindowScene, ClosingTheWindowAsksTheDeviceToQuit) {
     SDL_Event e{};
     e.type = SDL_QUIT;
