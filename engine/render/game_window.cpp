@@ -91,6 +91,10 @@ struct GameWindow::Impl {
 
 std::unique_ptr<GameWindow> GameWindow::open(World& world, WindowOptions options,
                                              std::string* error) {
+    if (world.system<Renderer>()) {
+        if (error) *error = "this world already has a window";
+        return nullptr;
+    }
     Device& device = world.device();
     options.width = device.screenWidth();
     options.height = device.screenHeight();

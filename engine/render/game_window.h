@@ -8,7 +8,7 @@
 // imposes is told to the device. F11 toggles full screen. Closing the window asks the device
 // to quit.
 //
-// A GameWindow is made after its World and goes before it.
+// A GameWindow is made after its World and goes before it; a world has one at most.
 
 #include <memory>
 #include <string>

@@ -49,6 +49,7 @@ detail::CameraView viewOf(const Camera& camera, Resolution screen) {
     using F = Camera::ClearFlags;
     v.clearColour = camera.clearFlags() == F::Skybox || camera.clearFlags() == F::SolidColour;
     v.clearDepth = camera.clearFlags() != F::Nothing;
+    v.sky = camera.clearFlags() == F::Skybox;
     v.background = camera.backgroundColour();
     v.view = camera.viewMatrix();
     v.projection = camera.projectionMatrix();

@@ -1,7 +1,9 @@
 #pragma once
 // The Renderer draws the world into its window in phase 9 of the frame (never headless):
 // every enabled camera in depth order, each into its own viewport (so a split screen is two
-// cameras with half the screen each), then the interface on top. Per camera it culls the
+// cameras with half the screen each), then the interface on top. A camera that clears to
+// its sky gets a gradient from its background colour overhead to the horizon (the fog's
+// colour, with fog). Per camera it culls the
 // mesh renderers against the camera's frustum, draws renderers of one mesh and material in
 // one instanced call, then the rigs, the lines as ribbons facing the camera, the particles
 // as camera-facing quads sized by each particle's size, and see-through surfaces last,

@@ -47,13 +47,15 @@ ScenePasses::~ScenePasses() {
     if (mQuadBuffer) glDeleteBuffers(1, &mQuadBuffer);
     if (mParticleBuffer) glDeleteBuffers(1, &mParticleBuffer);
     if (mLineVao) glDeleteVertexArrays(1, &mLineVao);
+    if (mSkyVao) glDeleteVertexArrays(1, &mSkyVao);
     if (mLineBuffer) glDeleteBuffers(1, &mLineBuffer);
 }
 
 bool ScenePasses::init(bool gles, std::string* error) {
     if (!mSurface.build("surface", kSurfaceVertex, fragment(kSurfaceFragment), gles, error) ||
         !mParticle.build("particle", kParticleVertex, fragment(kParticleFragment), gles, error) ||
-        !mColour.build("colour", kColourVertex, fragment(kColourFragment), gles, error))
+        !mColour.build("colour", kColourVertex, fragment(kColourFragment), gles, error) ||
+        !mSky.build("sky", kSkyVertex, kSkyFragment, gles, error))
         return false;
     mCache = std::make_unique<GpuCache>();
 
@@ -73,6 +75,12 @@ bool ScenePasses::init(bool gles, std::string* error) {
                               reinterpret_cast<void*>((a - 1) * sizeof(Vec4)));
         glVertexAttribDivisor(a, 1);
     }
+
+    glGenVertexArrays(1, &mSkyVao);
+    glBindVertexArray(mSkyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, mQuadBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
 
     glGenVertexArrays(1, &mLineVao);
     glBindVertexArray(mLineVao);
@@ -112,6 +120,7 @@ void ScenePasses::drawView(const CameraView& camera, const RenderScene& scene,
     if (camera.clearDepth) clear |= GL_DEPTH_BUFFER_BIT;
     glDepthMask(GL_TRUE);
     if (clear) glClear(clear);
+    if (camera.sky) drawSky(camera, scene.settings(), stats);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -139,6 +148,28 @@ void ScenePasses::drawView(const CameraView& camera, const RenderScene& scene,
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
+}
+
+void ScenePasses::drawSky(const CameraView& camera, const RenderSettings& settings,
+                          FrameStats& stats) {
+    const Vec3 top(camera.background);
+    // The horizon melts into the fog when there is fog, else it is the sky a little paler.
+    const Vec3 horizon =
+        settings.fog != FogMode::Off ? settings.fogColour : glm::mix(top, Vec3(1), 0.45f);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    mSky.use();
+    mSky.set("uInverseViewProjection", glm::inverse(camera.viewProjection));
+    mSky.set("uSkyTop", top);
+    mSky.set("uSkyHorizon", horizon);
+    mSky.set("uGround", glm::mix(horizon, Vec3(0.22f, 0.22f, 0.24f), 0.6f));
+    glBindVertexArray(mSkyVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDepthMask(GL_TRUE);
+    ++stats.drawCalls;
+    stats.triangles += 2;
 }
 
 void ScenePasses::setMaterial(const Material& m) {

@@ -19,6 +19,8 @@ struct CameraView {
     int x = 0, y = 0, width = 1, height = 1;  // viewport in pixels from the bottom-left
     bool clearColour = true;
     bool clearDepth = true;
+    // A sky from the background colour to the horizon instead of a flat clear.
+    bool sky = false;
     Vec4 background{0, 0, 0, 1};
     Mat4 view{1};
     Mat4 projection{1};
@@ -74,11 +76,14 @@ class ScenePasses {
     void drawParticles(const CameraView& camera, const std::vector<ParticleInstance>& particles,
                        FrameStats& stats);
     void setMaterial(const Material& m);
+    void drawSky(const CameraView& camera, const RenderSettings& settings, FrameStats& stats);
 
     std::unique_ptr<GpuCache> mCache;
     Shader mSurface;
     Shader mParticle;
     Shader mColour;
+    Shader mSky;
+    unsigned mSkyVao = 0;
     RenderList mList;
     const RenderSettings* mSettings = nullptr;
     std::vector<float> mInstanceScratch;

@@ -142,6 +142,39 @@ void main() {
 }
 )";
 
+// The sky behind everything: a full-screen quad whose pixels look up their view direction.
+inline constexpr const char* kSkyVertex = R"(
+precision highp float;
+layout(location = 0) in vec2 aCorner;
+out vec2 vNdc;
+void main() {
+    vNdc = aCorner;
+    gl_Position = vec4(aCorner, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+precision highp float;
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uGround;
+layout(location = 0) out vec4 fragColour;
+void main() {
+    vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
+    vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+    vec3 colour;
+    if (dir.y >= 0.0) {
+        colour = mix(uSkyHorizon, uSkyTop, 1.0 - pow(1.0 - dir.y, 3.0));
+    } else {
+        colour = mix(uSkyHorizon, uGround, clamp(-dir.y * 4.0, 0.0, 1.0));
+    }
+    fragColour = vec4(colour, 1.0);
+}
+)";
+
 inline constexpr const char* kFragmentPrelude = "precision highp float;\n";
 
 }  // namespace engine::render::detail

@@ -183,6 +183,19 @@ INSTANTIATE_TEST_SUITE_P(Depths, CameraDepthOrder,
                                          DepthCase{1, 0, {255, 0, 0, 255}},
                                          DepthCase{-2, 5, {0, 255, 0, 255}}));
 
+TEST_F(WindowScene, TheSkyFadesFromTheBackgroundOverheadToTheFogAtTheHorizon) {
+    addCamera({0, 0, 0}, {0, 0, 1, 1}).setClearFlags(Camera::ClearFlags::Skybox);
+    auto& settings = world->system<RenderScene>()->settings();
+    settings.fog = FogMode::Linear;
+    settings.fogColour = {1, 1, 1};
+    const Image img = frame();
+    const auto horizon = img.at(kWidth / 2, kHeight / 2);
+    const auto overhead = img.at(kWidth / 2, kHeight - 1);
+    EXPECT_TRUE(near(horizon, {255, 255, 255, 255}, 12)) << int(horizon.x) << " " << int(horizon.z);
+    EXPECT_GT(overhead.z, 240);
+    EXPECT_LT(overhead.x, horizon.x - 100);
+}
+
 TEST_F(WindowScene, FarObjectsFadeIntoTheFog) {
     addCamera({0, 0, 0}, {0, 0, 0, 1});
     addLight();
@@ -361,6 +374,12 @@ TEST_F(WindowScene, FullScreenFollowsTheDeviceAndF11) {
     window->pumpEvents();
     EXPECT_TRUE(window->window().fullScreen());
     EXPECT_TRUE(world->device().fullScreen());
+}
+
+TEST_F(WindowScene, AWorldHasOneWindowAtMost) {
+    std::string error;
+    EXPECT_FALSE(GameWindow::open(*world, {}, &error));
+    EXPECT_EQ(error, "this world already has a window");
 }
 
 TEST_F(WindowScene, ClosingTheWindowAsksTheDeviceToQuit) {
