@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/raycast_vehicle.h"
+#include "engine/render/camera.h"
 #include "kits/vehicle/vehicle_kit.h"
 
 namespace kits::vehicle::test {
