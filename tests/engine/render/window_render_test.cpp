@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/fx/line_renderer.h"
 #include "engine/fx/particle_system.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/game_window.h"
 #include "engine/render/image_file.h"
@@ -374,6 +375,41 @@ TEST_F(WindowScene, FullScreenFollowsTheDeviceAndF11) {
     window->pumpEvents();
     EXPECT_TRUE(window->window().fullScreen());
     EXPECT_TRUE(world->device().fullScreen());
+}
+
+// A virtual pad stands in for one plugged in while the game runs.
+TEST_F(WindowScene, AControllerPluggedInPlaysAndLetsGoWhenPulled) {
+    // SDL drops pad events while no window has focus, and an offscreen window never does.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int index = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_TRUE(pad) << SDL_GetError();
+    auto pump = [&](auto done) {
+        for (int i = 0; i < 100 && !done(); ++i) {
+            SDL_Delay(2);
+            window->pumpEvents();
+        }
+    };
+    pump([&] { return window->controllerCount() == 1; });
+    ASSERT_EQ(window->controllerCount(), 1);
+
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickUpdate();
+    auto& input = *world->system<input::Input>();
+    pump([&] {
+        world->frame(1.0 / 60);
+        return input.gamepadHeld(input::GamepadButton::A);
+    });
+    EXPECT_TRUE(input.gamepadHeld(input::GamepadButton::A));
+
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+    pump([&] { return window->controllerCount() == 0; });
+    EXPECT_EQ(window->controllerCount(), 0);
+    world->frame(1.0 / 60);
+    EXPECT_FALSE(input.gamepadHeld(input::GamepadButton::A));
 }
 
 TEST_F(WindowScene, AWorldHasOneWindowAtMost) {
