@@ -13,6 +13,8 @@
 #include "engine/platform/desktop_device.h"
 #include "engine/platform/sqlite_preference_store.h"
 #include "engine/render/game_window.h"
+#include "engine/render/image_file.h"
+#include "engine/render/renderer.h"
 #include "kits/ads/ad_settings.h"
 #include "kits/ads/simulated_ads.h"
 #include "kits/analytics/event_file_analytics.h"
@@ -109,10 +111,19 @@ int run(int argc, char** argv) {
     world.scenes().buildNow(start);
     int code = 0;
     if (scenario) {
-        ScenarioRunner runner(world, o.fixedDt, [&] {
+        auto advance = [&] {
             if (window) window->pumpEvents();
             world.frame(o.fixedDt);
-        });
+        };
+        std::function<bool(const std::string&)> screenshot;
+        if (window)
+            screenshot = [&](const std::string& file) {
+                window->renderer().captureNextFrame();
+                advance();
+                auto picture = window->renderer().takeCapture();
+                return picture && engine::render::writePng(file, *picture);
+            };
+        ScenarioRunner runner(world, o.fixedDt, advance, screenshot);
         code = runner.run(*scenario, std::cout).ok() ? 0 : 1;
     } else if (window) {
         code = runWindowed(world, *window, o);

@@ -1,22 +1,37 @@
 #pragma once
-// The game's physics layers, one number each (0..31), and the masks built from them. Scenes
-// put objects on these layers; casts and the ground test name the masks.
+// The game's physics and drawing layers, named once. Objects take one of these numbers and
+// queries build their masks from them, so a scene, a component and a test agree on what
+// "ground" or "climbable" means. Layers 0..7 are the engine's general ones; the game's own
+// start at 8.
+//
+// - Ground: streets, pavements and other walkable floors.
+// - CrawlerGround: building faces and roofs the hero can climb and zip to; also walkable.
+// - Player: the hero's own colliders, so his ground and headroom tests never see himself.
+// - Vehicle, Enemy: cars and bikes, fighters and robbers.
+// - Trigger: mission volumes and pickups that only report overlaps.
 
-namespace game::layers {
+namespace game::state::layer {
 
 inline constexpr int Default = 0;
-inline constexpr int Ground = 8;         // streets, pavements, roofs: what the hero stands on
-inline constexpr int CrawlerGround = 9;  // building faces the hero can climb
+inline constexpr int IgnoreRaycast = 2;
+inline constexpr int Water = 4;
+inline constexpr int UI = 5;
+inline constexpr int Ground = 8;
+inline constexpr int CrawlerGround = 9;
 inline constexpr int Player = 10;
 inline constexpr int Vehicle = 11;
 inline constexpr int Enemy = 12;
-inline constexpr int Trigger = 13;   // mission volumes
-inline constexpr int Water = 14;     // the hose jet
-inline constexpr int Pedestrian = 15;
+inline constexpr int Trigger = 13;
 
-constexpr int bit(int layer) { return 1 << layer; }
+// The mask of one layer.
+constexpr int bit(int layer) {
+    return static_cast<int>(1u << layer);
+}
 
-// What the hero can stand on.
-inline constexpr int WalkableMask = bit(Default) | bit(Ground) | bit(CrawlerGround) | bit(Vehicle);
+// What the hero stands on and bumps his head against: every solid surface but his own.
+inline constexpr int heroGroundMask = bit(Default) | bit(Ground) | bit(CrawlerGround) | bit(Vehicle);
+inline constexpr int heroHeadMask = heroGroundMask;
+// Surfaces the hero can crawl on and zip to.
+inline constexpr int crawlerGroundMask = bit(CrawlerGround);
 
-}  // namespace game::layers
+}  // namespace game::state::layer
