@@ -10,7 +10,7 @@
 // - Vehicle, Enemy: cars and bikes, fighters and robbers.
 // - Trigger: mission volumes and pickups that only report overlaps.
 
-namespace game::state::layer {
+namespace game::layers {
 
 inline constexpr int Default = 0;
 inline constexpr int IgnoreRaycast = 2;
@@ -22,16 +22,21 @@ inline constexpr int Player = 10;
 inline constexpr int Vehicle = 11;
 inline constexpr int Enemy = 12;
 inline constexpr int Trigger = 13;
+inline constexpr int Pedestrian = 15;
 
 // The mask of one layer.
-constexpr int bit(int layer) {
-    return static_cast<int>(1u << layer);
-}
+constexpr int bit(int layer) { return static_cast<int>(1u << layer); }
 
 // What the hero stands on and bumps his head against: every solid surface but his own.
-inline constexpr int heroGroundMask = bit(Default) | bit(Ground) | bit(CrawlerGround) | bit(Vehicle);
-inline constexpr int heroHeadMask = heroGroundMask;
+inline constexpr int WalkableMask = bit(Default) | bit(Ground) | bit(CrawlerGround) | bit(Vehicle);
+inline constexpr int heroGroundMask = WalkableMask;
+inline constexpr int heroHeadMask = WalkableMask;
 // Surfaces the hero can crawl on and zip to.
 inline constexpr int crawlerGroundMask = bit(CrawlerGround);
 
-}  // namespace game::state::layer
+}  // namespace game::layers
+
+// The same names where the game's shared state lives.
+namespace game::state {
+namespace layer = game::layers;
+}
