@@ -21,7 +21,7 @@ World::World(const WorldOptions& options)
 World::~World() {
     // Tear down every object, persistent ones too, while the systems still exist.
     for (auto& o : mObjects)
-        if (o) o->mPersistent = false;
+        o->mPersistent = false;
     unloadSceneObjects();
     releaseGraveyard();
     mNewSystems.clear();
@@ -94,11 +94,10 @@ void World::destroyNow(GameObject& object) {
     mDelayed.cancelAll(&object);
     object.mLifetime.end();
     object.transform().detachFromParent();
-    const auto index = static_cast<std::size_t>(object.mIndex);
-    if (index < mObjects.size() && mObjects[index].get() == &object) {
-        mGraveyard.push_back(std::move(mObjects[index]));
-        --mLiveObjects;
-    }
+    // It stays in the list, flagged, until the end of the frame: walks of the list never meet
+    // a hole, and nothing under a hook loses its memory.
+    --mLiveObjects;
+    ++mDeadObjects;
 }
 
 void World::keepAcrossLoads(GameObject& object) {
@@ -108,26 +107,34 @@ void World::keepAcrossLoads(GameObject& object) {
 
 void World::releaseGraveyard() {
     if (!mPendingComponentDestroy.empty()) {
+        std::vector<GameObject*> trimmed;
         for (auto& ref : mPendingComponentDestroy)
-            if (Component* c = ref.get()) c->beginDestroy();
+            if (Component* c = ref.get()) {
+                trimmed.push_back(&c->gameObject());
+                c->beginDestroy();
+            }
         mPendingComponentDestroy.clear();
+        // Objects are only freed below, so these pointers hold through the hooks above.
+        for (GameObject* o : trimmed) {
+            if (o->mDestroyed) continue;
+            auto& cs = o->mComponents;
+            for (auto& c : cs)
+                if (c && c->mDestroyed) mComponentGraveyard.push_back(std::move(c));
+            cs.erase(std::remove(cs.begin(), cs.end(), nullptr), cs.end());
+        }
+        mComponentGraveyard.clear();
     }
-    // Drop destroyed components from their objects.
-    for (auto& o : mObjects) {
-        if (!o) continue;
-        auto& cs = o->mComponents;
-        for (auto& c : cs)
-            if (c && c->mDestroyed) mComponentGraveyard.push_back(std::move(c));
-        cs.erase(std::remove(cs.begin(), cs.end(), nullptr), cs.end());
-    }
-    mComponentGraveyard.clear();
-    if (!mGraveyard.empty()) {
-        mGraveyard.clear();
-        // Keep creation order: finds and scene walks stay deterministic.
-        mObjects.erase(std::remove(mObjects.begin(), mObjects.end(), nullptr), mObjects.end());
-        for (std::size_t i = 0; i < mObjects.size(); ++i)
-            mObjects[i]->mIndex = static_cast<std::int32_t>(i);
-    }
+    if (mDeadObjects == 0) return;
+    // Keep creation order: finds and scene walks stay deterministic.
+    auto firstDead = std::stable_partition(mObjects.begin(), mObjects.end(),
+                                           [](const auto& o) { return !o->mDestroyed; });
+    mGraveyard.insert(mGraveyard.end(), std::make_move_iterator(firstDead),
+                      std::make_move_iterator(mObjects.end()));
+    mObjects.erase(firstDead, mObjects.end());
+    for (std::size_t i = 0; i < mObjects.size(); ++i)
+        mObjects[i]->mIndex = static_cast<std::int32_t>(i);
+    mDeadObjects = 0;
+    mGraveyard.clear();
 }
 
 void World::unloadSceneObjects() {
@@ -154,14 +161,14 @@ GameObject* findIn(const std::vector<std::unique_ptr<GameObject>>& objects,
     const auto slash = nameOrPath.find('/');
     if (slash == std::string_view::npos) {
         for (const auto& o : objects)
-            if (o && !o->destroyed() && (includeInactive || o->activeInHierarchy()) &&
+            if (!o->destroyed() && (includeInactive || o->activeInHierarchy()) &&
                 o->name() == nameOrPath)
                 return o.get();
         return nullptr;
     }
     const std::string_view head = nameOrPath.substr(0, slash);
     for (const auto& o : objects) {
-        if (!o || o->destroyed() || o->transform().parent() || o->name() != head) continue;
+        if (o->destroyed() || o->transform().parent() || o->name() != head) continue;
         Transform* t = o->transform().find(nameOrPath.substr(slash + 1));
         if (t && (includeInactive || t->gameObject().activeInHierarchy())) return &t->gameObject();
     }
@@ -179,22 +186,21 @@ GameObject* World::findIncludingInactive(std::string_view nameOrPath) const {
 
 GameObject* World::findWithTag(std::string_view tag) const {
     for (const auto& o : mObjects)
-        if (o && !o->destroyed() && o->activeInHierarchy() && o->tag() == tag) return o.get();
+        if (!o->destroyed() && o->activeInHierarchy() && o->tag() == tag) return o.get();
     return nullptr;
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (const auto& o : mObjects)
-        if (o && !o->destroyed() && o->activeInHierarchy() && o->tag() == tag)
-            out.push_back(o.get());
+        if (!o->destroyed() && o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
     return out;
 }
 
 std::vector<GameObject*> World::roots() const {
     std::vector<GameObject*> out;
     for (const auto& o : mObjects)
-        if (o && !o->destroyed() && !o->transform().parent()) out.push_back(o.get());
+        if (!o->destroyed() && !o->transform().parent()) out.push_back(o.get());
     return out;
 }
 

@@ -154,6 +154,7 @@ class World {
     std::vector<Component*> mStartQueue;
     std::uint64_t mHookCalls = 0;
     std::size_t mLiveObjects = 0;
+    std::size_t mDeadObjects = 0;  // destroyed, still in mObjects until the frame ends
     int mBatchDepth = 0;
     std::vector<Ref<Component>> mBatched;
 
@@ -186,7 +187,7 @@ void World::forEachSystem(Fn&& fn) {
 template <class T>
 T* World::findComponent(bool includeInactive) const {
     for (const auto& o : mObjects) {
-        if (!o || o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+        if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
         if (T* c = o->getComponent<T>()) return c;
     }
     return nullptr;
@@ -196,7 +197,7 @@ template <class T>
 std::vector<T*> World::findComponents(bool includeInactive) const {
     std::vector<T*> out;
     for (const auto& o : mObjects) {
-        if (!o || o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+        if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
         for (T* c : o->getComponents<T>())
             out.push_back(c);
     }
