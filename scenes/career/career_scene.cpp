@@ -128,6 +128,7 @@ void buildCareerScene(World& world) {
               cityLayoutFrom(data.value("city", nlohmann::json::object()), log, kCareerFile));
 
     GameObject& hero = buildCareerHero(world, vec3(data, "/hero/spawn", {0, 0.3f, -27}, log));
+    hero.transform().setEulerAngles({0, dataValue(data, "/hero/yaw", 90.0f, log, kCareerFile), 0});
     GameObject& cameraRig = buildCareerCamera(world, hero);
 
     // The statement panel goes live before the controller, so the controller finds it.

@@ -3,8 +3,10 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
+#include "engine/render/light.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_scene.h"
 #include "game/state/layers.h"
 #include "scenes/data_files.h"
 
@@ -54,6 +56,15 @@ GameObject& solidBox(World& world, GameObject& parent, const std::string& name, 
 
 void buildCity(World& world, const CityLayout& l) {
     GameObject& city = world.createObject("city");
+    // Afternoon sun from the south-west, a blue-grey sky light and haze over the far streets.
+    GameObject& sun = world.createObject("sun", &city.transform());
+    sun.transform().setEulerAngles({50, 35, 0});
+    sun.addComponent<render::Light>(Vec3(1.0f, 0.95f, 0.85f), 1.1f);
+    auto& look = world.ensureSystem<render::RenderScene>().settings();
+    look.ambientColour = {0.38f, 0.42f, 0.50f};
+    look.fog = render::FogMode::Linear;
+    look.fogStart = 60;
+    look.fogEnd = 260;
     const auto unitBox = render::Mesh::box({1, 1, 1});
     const auto asphalt = render::Material::coloured({0.22f, 0.22f, 0.24f, 1});
     const auto pavement = render::Material::coloured({0.55f, 0.55f, 0.52f, 1});

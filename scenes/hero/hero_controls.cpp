@@ -1,0 +1,165 @@
+#include "scenes/hero/hero_controls.h"
+
+#include <array>
+#include <string_view>
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/virtual_controls.h"
+#include "engine/ui/ui.h"
+#include "game/flow/career_game_play_manager.h"
+#include "game/flow/mission_controller.h"
+#include "game/player/third_person_character.h"
+
+namespace scenes::hero {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::World;
+namespace ui = engine::ui;
+
+namespace {
+
+constexpr Vec2 kBottomLeft{0, 0};
+constexpr Vec2 kBottomRight{1, 0};
+constexpr float kStickSize = 240;
+constexpr float kButtonSize = 120;
+
+GameObject& widgetObject(World& world, GameObject& parent, const std::string& name, Vec2 anchor,
+                         Vec2 position, float size) {
+    GameObject& o = world.createObject(name, &parent.transform());
+    auto& rect = o.addComponent<ui::RectTransform>();
+    rect.setAnchors(anchor, anchor);
+    rect.setAnchoredPosition(position);
+    rect.setSizeDelta(Vec2(size, size));
+    return o;
+}
+
+void label(World& world, GameObject& parent, std::string_view text) {
+    GameObject& o = world.createObject("Label", &parent.transform());
+    o.addComponent<ui::RectTransform>().stretchToParent();
+    auto& t = o.addComponent<ui::Text>();
+    t.setText(text);
+    t.setFontSize(18);
+    t.setColour(ui::Colour::white());
+    t.setAlignment(ui::TextAlignment::MiddleCenter);
+    t.setRaycastTarget(false);
+}
+
+void backdrop(GameObject& o, const ui::Colour& colour) {
+    o.addComponent<ui::Image>().setColour(colour);
+}
+
+ui::OnScreenJoystick& stick(World& world, GameObject& parent, const std::string& name,
+                            const std::string& horizontal, const std::string& vertical,
+                            const ui::Colour& colour) {
+    GameObject& o = widgetObject(world, parent, name, kBottomLeft, Vec2(180, 180), kStickSize);
+    backdrop(o, colour);
+    auto& joystick = o.addComponent<ui::OnScreenJoystick>();
+    joystick.setAxisNames(horizontal, vertical);
+    joystick.setMovementRange(kStickSize / 2);
+    GameObject& knob = world.createObject("Knob", &o.transform());
+    auto& knobRect = knob.addComponent<ui::RectTransform>();
+    knobRect.setSizeDelta(Vec2(kStickSize * 0.4f, kStickSize * 0.4f));
+    auto& knobImage = knob.addComponent<ui::Image>();
+    knobImage.setColour(ui::Colour{1, 1, 1, 0.6f});
+    knobImage.setRaycastTarget(false);
+    joystick.setKnob(&knobRect);
+    return joystick;
+}
+
+GameObject& kitButton(World& world, GameObject& parent, const std::string& name,
+                      const std::string& button, Vec2 position, std::string_view text) {
+    GameObject& o = widgetObject(world, parent, name, kBottomRight, position, kButtonSize);
+    backdrop(o, ui::Colour{0.1f, 0.15f, 0.3f, 0.55f});
+    o.addComponent<ui::OnScreenButton>().setButtonName(button);
+    label(world, o, text);
+    return o;
+}
+
+void callSprint(World& world, bool on) {
+    game::flow::MissionController* controller = game::flow::activeController(world);
+    if (!controller) return;
+    if (auto* career = dynamic_cast<game::flow::CareerGamePlayManager*>(controller)) {
+        if (on)
+            career->CheckSprintYes();
+        else
+            career->CheckSprintNo();
+        return;
+    }
+    // A controller without sprint operations of its own simply does not answer.
+    controller->gameObject().sendMessage(on ? "CheckSprintYes" : "CheckSprintNo");
+}
+
+}  // namespace
+
+void SprintButton::onFrame() {
+    const auto& kit = world().ensureSystem<engine::input::VirtualControls>();
+    if (kit.buttonPressed(buttonName)) callSprint(world(), true);
+    if (kit.buttonReleased(buttonName)) callSprint(world(), false);
+}
+
+void ensureHeroBindings(engine::input::Input& input) {
+    engine::input::Bindings bindings = input.bindings();
+    bool added = false;
+    struct Pair {
+        const char* name;
+        const char* from;
+    };
+    constexpr std::array<Pair, 4> kSticks{{{"HorizontalJoystick", "Horizontal"},
+                                           {"VerticalJoystick", "Vertical"},
+                                           {"HCrawlJoystick", "Horizontal"},
+                                           {"VCrawlJoystick", "Vertical"}}};
+    for (const Pair& p : kSticks) {
+        if (bindings.axis(p.name)) continue;
+        const engine::input::AxisBinding* from = bindings.axis(p.from);
+        if (!from) continue;
+        engine::input::AxisBinding copy = *from;
+        copy.name = p.name;
+        bindings.axes.push_back(std::move(copy));
+        added = true;
+    }
+    if (added) input.setBindings(std::move(bindings));
+}
+
+GameObject& buildHeroControls(World& world, GameObject& canvas) {
+    ensureHeroBindings(world.ensureSystem<engine::input::Input>());
+
+    world.beginBatch();
+    GameObject& root = world.createObject("HeroControls", &canvas.transform());
+    root.addComponent<ui::RectTransform>().stretchToParent();
+    root.addComponent<SprintButton>();
+
+    auto& walk = stick(world, root, "WalkJoystick", "HorizontalJoystick", "VerticalJoystick",
+                       ui::Colour{0.1f, 0.15f, 0.3f, 0.45f});
+    auto& crawl = stick(world, root, "CrawlJoystick", "HCrawlJoystick", "VCrawlJoystick",
+                        ui::Colour{0.3f, 0.15f, 0.1f, 0.45f});
+    crawl.gameObject().setActive(false);
+
+    kitButton(world, root, "Jump", "Jump", Vec2(-100, 100), "JUMP");
+    kitButton(world, root, "Kick", "Kick", Vec2(-240, 80), "KICK");
+    kitButton(world, root, "Punch", "Punch", Vec2(-100, 240), "PUNCH");
+    kitButton(world, root, "Roll", "Roll", Vec2(-380, 70), "ROLL");
+    kitButton(world, root, "Sprint", "Sprint", Vec2(-240, 220), "SPRINT");
+    kitButton(world, root, "Dock", "Dock", Vec2(-100, 380), "ZIP");
+    GameObject& fly = kitButton(world, root, "flyingButton", "Fly", Vec2(-240, 360), "FLY");
+
+    GameObject& superKick =
+        widgetObject(world, root, "kicking", kBottomRight, Vec2(-380, 210), kButtonSize);
+    backdrop(superKick, ui::Colour{0.45f, 0.1f, 0.1f, 0.55f});
+    superKick.addComponent<ui::Button>().onClick().add("kicking", [&world] {
+        if (auto* character = world.findComponent<game::player::ThirdPersonCharacter>())
+            character->kicking();
+    });
+    label(world, superKick, "SUPER");
+
+    if (auto* character = world.findComponent<game::player::ThirdPersonCharacter>()) {
+        character->WalkJoystick = walk;
+        character->CrawlJoystick = crawl;
+        character->flyingButton = fly;
+    }
+    world.endBatch();
+    return root;
+}
+
+}  // namespace scenes::hero

@@ -1,0 +1,43 @@
+#pragma once
+// The hero's on-screen controls, on the gameplay canvas, each named after the kit button or
+// the field it is, so a script can `tap Jump`, `hold Sprint` or `axis VerticalJoystick 1`:
+//   WalkJoystick    stick "HorizontalJoystick" / "VerticalJoystick" (shown on the ground)
+//   CrawlJoystick   stick "HCrawlJoystick" / "VCrawlJoystick" (shown on walls)
+//   Jump, Roll, Sprint, Dock, Punch, Kick   kit buttons of those names
+//   flyingButton    kit button "Fly"
+//   kicking         a plain button: the super kick
+// Every stick and button also follows the keyboard and gamepad through the engine bindings
+// of the same name. Holding Sprint tells the controller of the current mode, so a held
+// sprint drains the stamina bar.
+
+#include <string>
+
+#include "engine/core/component.h"
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+namespace engine::input {
+class Input;
+}
+
+namespace scenes::hero {
+
+// Relays the kit button's press and release to the active controller's CheckSprintYes and
+// CheckSprintNo.
+class SprintButton : public engine::Component {
+  public:
+    std::string buttonName = "Sprint";
+    void onFrame() override;
+};
+
+// Builds the controls under `canvas` and hands the joysticks and the fly button to the
+// hero's ThirdPersonCharacter when there is one. Returns the root "HeroControls".
+engine::GameObject& buildHeroControls(engine::World& world, engine::GameObject& canvas);
+
+// Gives the joystick kit's four sticks keyboard and gamepad bindings (those of "Horizontal"
+// and "Vertical") when the input has none of that name.
+void ensureHeroBindings(engine::input::Input& input);
+
+}  // namespace scenes::hero
