@@ -4,6 +4,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/on_screen_button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -80,6 +81,15 @@ eui::Button& button(GameObject& parent, const std::string& name, const std::stri
     if (onClick) b.onClick().add(name, std::move(onClick));
     label(o, name + "Label", caption, 24, kFill);
     return b;
+}
+
+GameObject& kitButton(GameObject& parent, const std::string& name, const std::string& caption,
+                      const Place& at, const std::string& kitName, Colour colour) {
+    GameObject& o = placed(parent, name, at);
+    o.addComponent<eui::Image>().setColour(colour);
+    o.addComponent<eui::OnScreenButton>().setButtonName(kitName);
+    label(o, name + "Label", caption, 24, kFill);
+    return o;
 }
 
 }  // namespace scenes::ui

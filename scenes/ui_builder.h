@@ -48,4 +48,9 @@ engine::ui::Button& button(engine::GameObject& parent, const std::string& name,
                            const std::string& caption, const Place& at,
                            std::function<void()> onClick, Colour colour = {0.15f, 0.35f, 0.8f, 1});
 
+// An on-screen control of the joystick kit: held while a finger or the mouse is on it.
+engine::GameObject& kitButton(engine::GameObject& parent, const std::string& name,
+                              const std::string& caption, const Place& at,
+                              const std::string& kitName, Colour colour = {0.15f, 0.35f, 0.8f, 1});
+
 }  // namespace scenes::ui

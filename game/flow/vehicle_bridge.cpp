@@ -1,8 +1,10 @@
 #include "game/flow/vehicle_bridge.h"
 
+#include "engine/core/world.h"
 #include "game/flow/career_game_play_manager.h"
 #include "game/flow/mission_controller.h"
 #include "game/player/fly_behaviour.h"
+#include "kits/behaviour/orbit_camera.h"
 
 namespace game::flow {
 
@@ -23,6 +25,19 @@ kits::vehicle::GameBridge::Controller* VehicleBridge::freeModeController() {
 
 bool VehicleBridge::heroFlies() const {
     return player::FlyBehaviour::fly;
+}
+
+void VehicleBridge::setOrbitCamera(engine::GameObject& hero, bool on) {
+    for (auto* orbit : hero.world().findComponents<kits::behaviour::OrbitCamera>(true))
+        if (orbit->target() == &hero.transform()) orbit->setEnabled(on);
+}
+
+void VehicleBridge::heroEnteredVehicle(engine::GameObject& hero, engine::GameObject&) {
+    setOrbitCamera(hero, false);
+}
+
+void VehicleBridge::heroLeftVehicle(engine::GameObject& hero, engine::GameObject&) {
+    setOrbitCamera(hero, true);
 }
 
 void VehicleBridge::Adapter::setCurrentVehicle(engine::GameObject* vehicleRoot) {

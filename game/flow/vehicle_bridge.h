@@ -14,6 +14,9 @@ class VehicleBridge : public kits::vehicle::GameBridge {
     Controller* careerController() override;
     Controller* freeModeController() override;
     bool heroFlies() const override;
+    // The orbit camera gives way to the vehicle camera while the hero drives.
+    void heroEnteredVehicle(engine::GameObject& hero, engine::GameObject& vehicle) override;
+    void heroLeftVehicle(engine::GameObject& hero, engine::GameObject& vehicle) override;
 
   private:
     class Adapter : public Controller {
@@ -24,6 +27,7 @@ class VehicleBridge : public kits::vehicle::GameBridge {
         engine::GameObject* getOutButton() override;
     };
     Controller* adapt(MissionController* controller, Adapter& adapter);
+    static void setOrbitCamera(engine::GameObject& hero, bool on);
     Adapter mCareer, mFree;
 };
 

@@ -10,6 +10,7 @@
 #include "game/state/layers.h"
 #include "kits/behaviour/behaviour_manager.h"
 #include "kits/behaviour/orbit_camera.h"
+#include "kits/vehicle/vehicle_camera.h"
 #include "kits/vehicle/vehicle_entry.h"
 
 namespace scenes {
@@ -47,6 +48,7 @@ GameObject& buildCareerCamera(World& world, GameObject& hero) {
     camera.setFieldOfView(60);
     auto& orbit = rig.addComponent<kits::behaviour::OrbitCamera>();
     orbit.setTarget(&hero);
+    rig.addComponent<kits::vehicle::VehicleCamera>().setEnabled(false);
     return rig;
 }
 

@@ -4,9 +4,12 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/on_screen_button.h"
+#include "engine/ui/on_screen_joystick.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/flow/career_game_play_manager.h"
 #include "game/flow/statement.h"
+#include "game/frontend/game_ui.h"
 #include "kits/vehicle/vehicle_control.h"
 #include "scenes/career/hold_binding.h"
 #include "scenes/ui_builder.h"
@@ -90,6 +93,22 @@ void buildGameCanvas(World& world, CareerGamePlayManager& m, Statement& s) {
         });
     getOut.gameObject().setActive(false);
     m.getOutButton = getOut.gameObject();
+
+    // The driving controls, shown by the HUD switch while the hero drives in touch mode.
+    GameObject& driving =
+        ui::panel(canvas, "vehicleControl", ui::kFill, ui::Colour::clear(), false);
+    ui::kitButton(driving, "Accelerate", "GAS", {{1, 0}, {-90, 90}, {120, 120}}, "Accelerate",
+                  kGreen);
+    ui::kitButton(driving, "Brake", "BRAKE", {{1, 0}, {-230, 90}, {120, 120}}, "Brake", kRed);
+    GameObject& wheel =
+        ui::panel(driving, "SteerAxis", {{0, 0}, {170, 130}, {260, 160}}, {1, 1, 1, 0.15f});
+    auto& stick = wheel.addComponent<engine::ui::OnScreenJoystick>();
+    stick.setAxisNames("SteerAxis", "");
+    stick.setAxes(engine::ui::OnScreenJoystick::Axes::OnlyHorizontal);
+    auto& switcher = canvas.addComponent<game::frontend::GameUI>();
+    switcher.panels.vehicleControl = driving;
+    switcher.panels.playerControl = hud;
+    canvas.addComponent<kits::vehicle::VehicleControl>();
 
     // The statement panel.
     GameObject& panel =

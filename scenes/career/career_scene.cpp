@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "game/flow/career_game_play_manager.h"
 #include "game/flow/statement.h"
+#include "game/flow/vehicle_bridge.h"
 #include "game/state/layers.h"
 #include "game/world/completed.h"
 #include "kits/markers/screen_marker.h"
@@ -104,6 +105,10 @@ void buildLevels(World& world, CareerGamePlayManager& m, const nlohmann::json& d
     car.engineSound = true;
     kits::vehicle::buildCar(vehicle, car);
     vehicle.addComponent<game::world::completed>();
+    // Where the hero stands to get in: beside the driver's door, inside the entry volume.
+    world.createObject("driverDoor", &vehicle.transform())
+        .transform()
+        .setLocalPosition({-1.8f, -0.2f, 0});
     vehicle.addComponent<kits::markers::ScreenMarker>().label = "Police car";
     vehicle.setActive(false);
     m.missionVehicle = vehicle;
@@ -120,6 +125,7 @@ void buildLevels(World& world, CareerGamePlayManager& m, const nlohmann::json& d
 
 void buildCareerScene(World& world) {
     addSingleInstances(world);
+    world.ensureSystem<game::flow::VehicleBridge>();
     Log& log = world.log();
     const nlohmann::json data = loadData(kCareerFile, log);
     const nlohmann::json texts = loadData(kStatementsFile, log);
