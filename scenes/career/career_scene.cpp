@@ -16,6 +16,8 @@
 #include "game/world/completed.h"
 #include "kits/markers/screen_marker.h"
 #include "kits/vehicle/vehicle_builders.h"
+#include "kits/vehicle/vehicle_camera.h"
+#include "kits/vehicle/vehicle_control.h"
 #include "scenes/career/career_hero.h"
 #include "scenes/career/career_hud.h"
 #include "scenes/city/city_builder.h"
@@ -105,6 +107,16 @@ void buildLevels(World& world, CareerGamePlayManager& m, const nlohmann::json& d
     car.engineSound = true;
     kits::vehicle::buildCar(vehicle, car);
     vehicle.addComponent<game::world::completed>();
+    // The police car's body: a dark blue chassis with a white cabin.
+    GameObject& body = world.createObject("body", &vehicle.transform());
+    body.transform().setLocalScale(car.size);
+    body.addComponent<render::MeshRenderer>(render::Mesh::box({1, 1, 1}),
+                                            render::Material::coloured({0.1f, 0.18f, 0.5f, 1}));
+    GameObject& cabin = world.createObject("cabin", &vehicle.transform());
+    cabin.transform().setLocalPosition({0, car.size.y * 0.85f, -0.2f});
+    cabin.transform().setLocalScale({car.size.x * 0.9f, car.size.y * 0.75f, car.size.z * 0.5f});
+    cabin.addComponent<render::MeshRenderer>(render::Mesh::box({1, 1, 1}),
+                                             render::Material::coloured({0.92f, 0.92f, 0.95f, 1}));
     // Where the hero stands to get in: beside the driver's door, inside the entry volume.
     world.createObject("driverDoor", &vehicle.transform())
         .transform()
@@ -159,6 +171,8 @@ void buildCareerScene(World& world) {
     typing.addComponent<audio::AudioSource>(typingSettings);
 
     buildCareerHud(world, m, statement);
+    if (auto* control = m.gameCanvas->getComponent<kits::vehicle::VehicleControl>())
+        control->vehicleCamera = cameraRig.getComponent<kits::vehicle::VehicleCamera>();
     buildLevels(world, m, data);
 }
 
