@@ -200,6 +200,7 @@ GameObject& buildPlayerCamera(World& world, GameObject& hero) {
     auto& orbit = root.addComponent<kits::behaviour::OrbitCamera>();
     orbit.setTarget(&hero);
     orbit.setCollisionMask(layer::heroGroundMask);
+    orbit.setCamOffset(Vec3(0, 0, -4.5f));
     orbit.setAngles(hero.transform().eulerAngles().y, -10);
 
     auto* crawler = hero.getComponent<game::player::WallCrawler>();

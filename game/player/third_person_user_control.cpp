@@ -1,0 +1,98 @@
+#include "game/player/third_person_user_control.h"
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/virtual_controls.h"
+#include "engine/render/camera.h"
+#include "game/player/third_person_character.h"
+#include "kits/vehicle/vehicle_control.h"
+
+namespace game::player {
+
+using engine::Vec3;
+
+namespace {
+
+constexpr float kWalkShare = 0.75f;
+
+}  // namespace
+
+void ThirdPersonUserControl::onStart() {
+    if (auto* camera = engine::render::Camera::main(world())) {
+        m_Cam = camera->gameObject();
+    } else {
+        world().log().warn(
+            "Warning: no main camera found. Third person character needs a Camera tagged "
+            "\"MainCamera\", for camera-relative controls.");
+    }
+    if (!m_Character) m_Character = getComponent<ThirdPersonCharacter>();
+}
+
+int ThirdPersonUserControl::currentControlMode() const {
+    if (kits::vehicle::VehicleControl::instance)
+        return kits::vehicle::VehicleControl::currentControlMode();
+    return controlMode;
+}
+
+void ThirdPersonUserControl::onFrame() {
+    ThirdPersonCharacter* character = m_Character.get();
+    if (!character) return;
+    const auto& kit = world().ensureSystem<engine::input::VirtualControls>();
+    const int mode = currentControlMode();
+    if (!m_Jump) {
+        if (mode == kKeyboard) {
+            m_Jump = world().ensureSystem<engine::input::Input>().buttonPressed("Jump");
+        } else if (mode == kTouch) {
+            if (character->m_IsGrounded) {
+                jumped = false;
+                m_Jump = kit.buttonPressed("Jump");
+            }
+            character->Swing = jumped && !character->m_IsGrounded && kit.buttonHeld("Jump");
+            if (!jumped && kit.buttonReleased("Jump")) jumped = true;
+        }
+    }
+    // Latched until the next step uses it, so a tap on a frame without a step still rolls.
+    if (kit.buttonPressed("Roll")) character->Roll = true;
+}
+
+Vec3 ThirdPersonUserControl::moveVector(float stickH, float stickV, bool sprint) {
+    ThirdPersonCharacter* character = m_Character.get();
+    const CharacterCameraMode mode =
+        character ? character->CameraMode : CharacterCameraMode::Adventure;
+    if (mode == CharacterCameraMode::Crawller) return m_Move;
+
+    Vec3 move;
+    if (auto* cam = m_Cam.get()) {
+        const engine::Transform& t = cam->transform();
+        const Vec3 flat = t.forward() * Vec3(1, 0, 1);
+        if (glm::dot(flat, flat) > 1e-12f) m_CamForward = glm::normalize(flat);
+        move = stickV * m_CamForward + stickH * t.right();
+    } else {
+        // No camera: the world's own axes, and sprint runs along world forward.
+        m_CamForward = engine::axis::forward;
+        move = stickV * engine::axis::forward + stickH * engine::axis::right;
+    }
+    if (mode == CharacterCameraMode::Adventure) move = sprint ? m_CamForward : move * kWalkShare;
+    return move;
+}
+
+void ThirdPersonUserControl::onPhysicsStep() {
+    ThirdPersonCharacter* character = m_Character.get();
+    if (!character) return;
+    const auto& kit = world().ensureSystem<engine::input::VirtualControls>();
+    const auto& input = world().ensureSystem<engine::input::Input>();
+    if (currentControlMode() == kTouch) {
+        h = kit.axis("HorizontalJoystick");
+        v = kit.axis("VerticalJoystick");
+    } else {
+        h = input.axis("Horizontal");
+        v = input.axis("Vertical");
+    }
+    const bool crouch = input.keyHeld(engine::input::Key::C);
+    m_Move = moveVector(h, v, kit.buttonHeld("Sprint"));
+    const bool dock = kit.buttonHeld("Dock");
+    character->Move(m_Move, crouch, m_Jump, dock);
+    m_Jump = false;
+}
+
+}  // namespace game::player
