@@ -14,30 +14,7 @@
 #include "engine/anim/anim.h"
 #include "engine/core/world.h"
 
-namespace {
-std::atomic<std::uint64_t> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "bench/allocation_counter.h"
 
 namespace {
 
@@ -120,7 +97,7 @@ struct Crowd {
 };
 
 void reportAllocations(benchmark::State& state, std::uint64_t before, std::uint64_t frames) {
-    const auto allocations = gAllocations.load() - before;
+    const auto allocations = bench::allocationCount() - before;
     state.counters["allocs_per_frame"] = benchmark::Counter(
         static_cast<double>(allocations) / static_cast<double>(frames ? frames : 1));
     state.counters["characters"] = kCharacters;
@@ -129,7 +106,7 @@ void reportAllocations(benchmark::State& state, std::uint64_t before, std::uint6
 // The whole frame of the world: frame hooks set the parameters, then the animation phase.
 void crowdFrame(benchmark::State& state) {
     Crowd crowd;
-    const auto before = gAllocations.load();
+    const auto before = bench::allocationCount();
     std::uint64_t frames = 0;
     for (auto _ : state) {
         crowd.world.frame(kFrame);
@@ -143,7 +120,7 @@ BENCHMARK(crowdFrame)->Unit(benchmark::kMicrosecond);
 void animationPhase(benchmark::State& state) {
     Crowd crowd;
     auto& system = crowd.world.ensureSystem<AnimationSystem>();
-    const auto before = gAllocations.load();
+    const auto before = bench::allocationCount();
     std::uint64_t frames = 0;
     for (auto _ : state) {
         system.animate(crowd.world, static_cast<float>(kFrame));

@@ -9,17 +9,7 @@
 #include "engine/core/sequence.h"
 #include "engine/core/world.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/allocation_counter.h"
 
 using namespace engine;
 
@@ -53,9 +43,10 @@ void buildCrowd(World& world, int objects) {
 void BM_FrameWith10000ObjectsOf3Components(benchmark::State& state) {
     World world;
     buildCrowd(world, 10000);
-    for (int i = 0; i < 10; ++i) world.frame(1.0 / 60.0);  // settle: starts, list growth
+    for (int i = 0; i < 10; ++i)
+        world.frame(1.0 / 60.0);  // settle: starts, list growth
     const std::uint64_t hooksBefore = world.hookCalls();
-    const long allocsBefore = gAllocations.load();
+    const long allocsBefore = bench::allocationCount();
     long frames = 0;
     for (auto _ : state) {
         world.frame(1.0 / 60.0);
@@ -64,13 +55,14 @@ void BM_FrameWith10000ObjectsOf3Components(benchmark::State& state) {
     state.counters["hooks/s"] = benchmark::Counter(
         static_cast<double>(world.hookCalls() - hooksBefore), benchmark::Counter::kIsRate);
     state.counters["allocs/frame"] =
-        static_cast<double>(gAllocations.load() - allocsBefore) / static_cast<double>(frames);
+        static_cast<double>(bench::allocationCount() - allocsBefore) / static_cast<double>(frames);
 }
 BENCHMARK(BM_FrameWith10000ObjectsOf3Components)->Unit(benchmark::kMillisecond);
 
 struct Waiter : Component {
     Sequence loop() {
-        for (;;) co_await wait::frame();
+        for (;;)
+            co_await wait::frame();
     }
 };
 
@@ -82,7 +74,7 @@ void BM_SequencesResumedPerSecond(benchmark::State& state) {
         w.startSequence(w.loop());
     }
     world.frame(1.0 / 60.0);
-    const long allocsBefore = gAllocations.load();
+    const long allocsBefore = bench::allocationCount();
     long frames = 0;
     for (auto _ : state) {
         world.frame(1.0 / 60.0);
@@ -91,7 +83,7 @@ void BM_SequencesResumedPerSecond(benchmark::State& state) {
     state.counters["resumes/s"] =
         benchmark::Counter(static_cast<double>(frames) * count, benchmark::Counter::kIsRate);
     state.counters["allocs/frame"] =
-        static_cast<double>(gAllocations.load() - allocsBefore) / static_cast<double>(frames);
+        static_cast<double>(bench::allocationCount() - allocsBefore) / static_cast<double>(frames);
 }
 BENCHMARK(BM_SequencesResumedPerSecond)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -25,22 +25,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/navigation_world.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// None inlined, so the compiler does not see malloc and free across new and delete and warn.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "bench/allocation_counter.h"
 
 using namespace engine;
 using Clock = std::chrono::steady_clock;
@@ -416,11 +401,11 @@ void BM_CrowdUpdate100Agents(benchmark::State& state) {
         }
         rawUs += std::chrono::duration<double, std::micro>(Clock::now() - t).count();
 
-        const long before = gAllocations.load(std::memory_order_relaxed);
+        const long before = bench::allocationCount();
         t = Clock::now();
         navWorld.update(kFrame);
         engineUs += std::chrono::duration<double, std::micro>(Clock::now() - t).count();
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += bench::allocationCount() - before;
 
         retarget();
         benchmark::DoNotOptimize(raw.positions.data());

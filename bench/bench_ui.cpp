@@ -15,22 +15,7 @@
 #include "engine/input/script_input.h"
 #include "engine/ui/ui.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Out of line, so the compiler does not pair malloc and free across an inlined new/delete.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "bench/allocation_counter.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -149,7 +134,7 @@ void BM_WorldFrameWithFullInterface(benchmark::State& state) {
         scene.world.frame(1.0 / 60.0);
         hitTests(scene.ui);
     }
-    const long before = gAllocations.load();
+    const long before = bench::allocationCount();
     long frames = 0;
     for (auto _ : state) {
         update(scene.hud, frame);
@@ -160,7 +145,7 @@ void BM_WorldFrameWithFullInterface(benchmark::State& state) {
         ++frames;
     }
     state.counters["allocs/frame"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(bench::allocationCount() - before) / static_cast<double>(frames);
     state.counters["widgets"] = 60;
     state.counters["clicks"] = scene.hud.clicks;
 }
@@ -176,7 +161,7 @@ void BM_InterfaceUpdateAndHitTest(benchmark::State& state) {
         steer(scene.script, frame);
         scene.world.frame(1.0 / 60.0);
     }
-    const long before = gAllocations.load();
+    const long before = bench::allocationCount();
     long frames = 0;
     for (auto _ : state) {
         update(scene.hud, frame);
@@ -188,7 +173,7 @@ void BM_InterfaceUpdateAndHitTest(benchmark::State& state) {
         ++frames;
     }
     state.counters["allocs/frame"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(bench::allocationCount() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_InterfaceUpdateAndHitTest);
 
