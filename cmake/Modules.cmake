@@ -1,3 +1,11 @@
+# Headers nearly every file of the tree reads, parsed once per target instead of once per file.
+function(superhero_precompile target)
+    if(SUPERHERO_PRECOMPILE)
+        target_precompile_headers(${target} PRIVATE <algorithm> <functional> <memory> <string>
+            <vector> <glm/glm.hpp> <glm/gtc/quaternion.hpp> <fmt/format.h> ${ARGN})
+    endif()
+endfunction()
+
 # One static library per source folder, its sources found by glob so that adding a file
 # needs no edit here. superhero_module(NAME DIR [DEPS ...])
 function(superhero_module name dir)
@@ -6,6 +14,7 @@ function(superhero_module name dir)
         add_library(${name} STATIC ${sources})
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARGN})
+        superhero_precompile(${name})
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -21,6 +30,7 @@ function(superhero_tests name dir)
     endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+    superhero_precompile(${name} <gtest/gtest.h>)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES TIMEOUT 600

@@ -2,7 +2,9 @@
 // Maths types shared by the whole engine. The world is Y up; an object's forward is its +Z
 // axis and its right is +X. Euler angles are in degrees and apply Z, then X, then Y.
 
+#ifndef GLM_FORCE_XYZW_ONLY  // set for the whole build, so every file sees glm alike
 #define GLM_FORCE_XYZW_ONLY
+#endif
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>

@@ -12,6 +12,7 @@
 #include "game/frontend/game_ui.h"
 #include "kits/vehicle/vehicle_control.h"
 #include "scenes/career/hold_binding.h"
+#include "scenes/hero/hero_controls.h"
 #include "scenes/ui_builder.h"
 
 namespace scenes {
@@ -65,13 +66,10 @@ void buildGameCanvas(World& world, CareerGamePlayManager& m, Statement& s) {
     // The control HUD: hidden while statements, cut scenes and outcomes are up.
     GameObject& hud = ui::panel(canvas, "completeUI", ui::kFill);
     m.completeUI = hud;
-    GameObject& joystick = ui::panel(hud, "playerJoystick", {{0, 0}, {160, 160}, {260, 260}},
-                                     ui::Colour::clear(), false);
-    m.playerJoystick = joystick;
-    GameObject& fly =
-        ui::button(hud, "flybutton", "FLY", {{1, 0}, {-330, 90}, {110, 110}}, {}).gameObject();
-    fly.addComponent<engine::ui::OnScreenButton>().setButtonName("Fly");
-    m.flybutton = fly;
+    // The hero's own controls: his sticks, jump, roll, sprint, fight and fly buttons.
+    hero::buildHeroControls(world, hud);
+    if (GameObject* stick = world.findIncludingInactive("WalkJoystick")) m.playerJoystick = stick;
+    if (GameObject* fly = world.findIncludingInactive("flyingButton")) m.flybutton = fly;
     GameObject& hose =
         ui::button(hud, "fireButton", "HOSE", {{1, 0}, {-90, 320}, {110, 110}}, {}, kGreen)
             .gameObject();

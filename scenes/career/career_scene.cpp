@@ -155,6 +155,18 @@ void buildCareerScene(World& world) {
     auto& m = controllerObject.addComponent<CareerGamePlayManager>();
     m.player = hero;
     m.playerCamera = cameraRig;
+    // The outfits: cape and muffler colours by outfit index.
+    auto meshOf = [&](const char* path) -> Ref<render::MeshRenderer> {
+        GameObject* o = world.findIncludingInactive(path);
+        return o ? o->getComponentInChildren<render::MeshRenderer>(true) : nullptr;
+    };
+    m.CapeMesh = meshOf("hero/CapeMesh");
+    m.MufralMesh = meshOf("hero/MufralMesh");
+    for (const Vec4 c :
+         {Vec4(0.75f, 0.08f, 0.1f, 1), Vec4(0.1f, 0.2f, 0.7f, 1), Vec4(0.1f, 0.1f, 0.12f, 1)}) {
+        m.CapeMaterial.push_back(render::Material::coloured(c));
+        m.MufralMaterial.push_back(render::Material::coloured(c * 0.8f + Vec4(0, 0, 0, 0.2f)));
+    }
 
     GameObject& statementObject = world.createObject("Statement");
     statementObject.addComponent<audio::AudioSource>();
