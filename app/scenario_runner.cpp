@@ -104,6 +104,24 @@ bool ScenarioRunner::holds(const Condition& c, std::string& seen) const {
             seen = fmt::format("text of {} = \"{}\"", c.subject, *text);
             return *text == c.text;
         }
+        case K::State: {
+            const auto states = scenarioAnimatorStates(*o);
+            if (!states) {
+                seen = fmt::format("{} has no animator", c.subject);
+                return false;
+            }
+            seen = fmt::format("{} plays {}", c.subject, *states);
+            // "Walk > Run" holds for both states of a cross-fade; "Punch*" for any Punch state.
+            const bool prefix = !c.text.empty() && c.text.back() == '*';
+            const std::string wanted = prefix ? c.text.substr(0, c.text.size() - 1) : c.text;
+            auto matches = [&](const std::string& state) {
+                return prefix ? state.rfind(wanted, 0) == 0 : state == wanted;
+            };
+            const std::string& s = *states;
+            const auto sep = s.find(" > ");
+            return matches(s.substr(0, sep)) ||
+                   (sep != std::string::npos && matches(s.substr(sep + 3)));
+        }
         case K::Moved: {
             auto it = mMarks.find(c.subject);
             if (it == mMarks.end()) {

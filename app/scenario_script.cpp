@@ -162,13 +162,15 @@ bool parseCondition(const std::vector<Token>& t, std::size_t from, std::size_t t
         c.subject = t[from + 1].text;
         return true;
     }
-    if (kind == "text") {
-        if (!need(3, "text OBJECT \"TEXT\"")) return false;
+    if (kind == "text" || kind == "state") {
+        if (!need(3, kind == "text" ? "text OBJECT \"TEXT\"" : "state OBJECT \"NAME\""))
+            return false;
         if (!t[from + 2].quoted) {
-            error = "the text of a text condition goes in double quotes";
+            error = fmt::format("the {} of a {} condition goes in double quotes",
+                                kind == "text" ? "text" : "name", kind);
             return false;
         }
-        c.kind = Condition::Kind::Text;
+        c.kind = kind == "text" ? Condition::Kind::Text : Condition::Kind::State;
         c.subject = t[from + 1].text;
         c.text = t[from + 2].text;
         return true;

@@ -7,6 +7,7 @@
 //   place OBJECT at OBJECT2 | mark OBJECT | screenshot FILE
 // CONDITION: log "TEXT" | pref KEY OP VALUE | fill OBJECT OP VALUE | active OBJECT
 //   | inactive OBJECT | text OBJECT "TEXT" | moved OBJECT OP METRES | scene NAME
+//   | state OBJECT "NAME" (its animator plays, or fades into, that state)
 // OP: == != < <= > >=
 
 #include <optional>
@@ -22,9 +23,9 @@ bool compare(double a, Compare op, double b);
 const char* compareText(Compare op);
 
 struct Condition {
-    enum class Kind { Log, Pref, Fill, Active, Inactive, Text, Moved, Scene } kind;
+    enum class Kind { Log, Pref, Fill, Active, Inactive, Text, Moved, Scene, State } kind;
     std::string subject;  // object, key or scene name; the text of a log condition
-    std::string text;     // the expected text of a text condition
+    std::string text;     // the expected text of a text condition, the state of a state one
     Compare op = Compare::Equal;
     double value = 0;
 };

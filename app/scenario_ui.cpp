@@ -1,5 +1,6 @@
 #include "app/scenario_ui.h"
 
+#include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/key.h"
@@ -28,6 +29,14 @@ std::optional<float> scenarioFill(const engine::GameObject& object) {
 std::optional<std::string> scenarioText(const engine::GameObject& object) {
     if (const auto* text = object.getComponent<engine::ui::Text>()) return text->text();
     return std::nullopt;
+}
+
+std::optional<std::string> scenarioAnimatorStates(const engine::GameObject& object) {
+    const auto* animator = object.getComponent<engine::anim::Animator>();
+    if (!animator) return std::nullopt;
+    std::string states(animator->currentStateInfo(0).name);
+    if (animator->isInTransition(0)) states += " > " + std::string(animator->nextStateInfo(0).name);
+    return states;
 }
 
 namespace {

@@ -18,6 +18,9 @@ namespace app {
 std::string scenarioPress(engine::GameObject& object);
 std::optional<float> scenarioFill(const engine::GameObject& object);
 std::optional<std::string> scenarioText(const engine::GameObject& object);
+// The states the object's animator plays on its first layer now (the next one too during a
+// cross-fade); empty when it has no animator.
+std::optional<std::string> scenarioAnimatorStates(const engine::GameObject& object);
 
 // Named axes and buttons: the on-screen joystick kit's names first, then the engine's
 // axes and buttons, then keys by name ("W", "Space").

@@ -26,12 +26,13 @@ expect inactive gameCanvas/pauseBtn
 expect moved tag:Player > 3
 expect scene LevelSelection
 expect log "say \"hi\" \\ there"
+expect state hero "Grounded"
 place hero at missionVehicle
 mark hero
 screenshot out.png
 )");
     ASSERT_TRUE(parsed.ok()) << parsed.error;
-    ASSERT_EQ(parsed.steps.size(), 20u);
+    ASSERT_EQ(parsed.steps.size(), 21u);
     EXPECT_EQ(parsed.steps[0].kind, Step::Kind::Scene);
     EXPECT_EQ(parsed.steps[0].line, 2);
     EXPECT_EQ(parsed.steps[2].a, "statementStartButton");
@@ -46,7 +47,9 @@ screenshot out.png
     EXPECT_EQ(parsed.steps[12].condition->text, "300");
     EXPECT_EQ(parsed.steps[14].condition->subject, "tag:Player");
     EXPECT_EQ(parsed.steps[16].condition->subject, "say \"hi\" \\ there");
-    EXPECT_EQ(parsed.steps[17].b, "missionVehicle");
+    EXPECT_EQ(parsed.steps[17].condition->kind, Condition::Kind::State);
+    EXPECT_EQ(parsed.steps[17].condition->text, "Grounded");
+    EXPECT_EQ(parsed.steps[18].b, "missionVehicle");
 }
 
 struct BadLine {
