@@ -27,8 +27,9 @@ void Component::setEnabled(bool on) {
 
 bool Component::isActiveAndEnabled() const {
     // Live, not merely flagged: a component whose disabled hook has run reads false while the
-    // rest of its object is still being taken down.
-    return mLive && !mDestroyed;
+    // rest of its object is still being taken down, and so does every component of an object
+    // being deactivated, before its own disabled hook.
+    return mLive && !mDestroyed && mObject->activeInHierarchy();
 }
 
 void Component::refreshLive() {
