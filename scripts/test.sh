@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and passes every test twice: once in a normal build
-# (which also builds the benchmarks), once under AddressSanitizer and UBSan.
+# Installs what is missing, builds, and passes every test twice: once in a plain optimised
+# build (which also builds the benchmarks), once under AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -17,13 +17,16 @@ run_suite() {
     fi
 }
 
-echo "== build (RelWithDebInfo) =="
-scripts/build.sh build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Light optimisation and no debug info in the plain build, line tables only under the
+# sanitizers: the whole run stays quick on a small machine.
+echo "== build (optimised) =="
+scripts/build.sh build-test -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1
 echo "== tests =="
 run_suite build-test
 
 echo "== build (AddressSanitizer + UBSan) =="
-scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DSUPERHERO_SANITIZE=ON -DSUPERHERO_BENCH=OFF
+scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
+    -DSUPERHERO_SANITIZE=ON -DSUPERHERO_BENCH=OFF
 echo "== tests under sanitizers =="
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite build-asan
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_suite build-asan
