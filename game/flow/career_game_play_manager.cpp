@@ -68,11 +68,7 @@ void CareerGamePlayManager::onCreate() {
 
 void CareerGamePlayManager::onStart() {
     world().device().setNeverSleep(true);
-    if (auto* a = ads()) {
-        a->HideSmallPexoBanner();
-        a->HideLargePexoBanner();
-        a->ShowSmallPexoBanner();
-    }
+    showAds(AdsShown::SmallBanner);
     if (analyticsReachable())
         services::LumoCustomAnalytics::logLevelStarted(std::to_string(levelindex));
     checkCar = true;
@@ -269,22 +265,13 @@ void CareerGamePlayManager::successFuntion() {
     show(pauseBtn, false);
     if (levelindex == 4) show(FireParticleObject, false);
     if (levelindex == 0) show(enemyTargetBar, false);
-    if (auto* a = ads()) {
-        a->HideSmallPexoBanner();
-        a->HideLargePexoBanner();
-        a->ShowInterstitial();
-        a->ShowLargePexoBanner();
-    }
+    showAds(AdsShown::InterstitialAndLargeBanner);
     if (analyticsReachable())
         services::LumoCustomAnalytics::logLevelCompleted(std::to_string(levelindex));
 }
 
 void CareerGamePlayManager::failFunction() {
-    if (auto* a = ads()) {
-        a->HideSmallPexoBanner();
-        a->HideLargePexoBanner();
-        a->ShowLargePexoBanner();
-    }
+    showAds(AdsShown::LargeBanner);
     if (analyticsReachable())
         services::LumoCustomAnalytics::logLevelFailed(std::to_string(levelindex));
     world().setTimeScale(0);
@@ -297,12 +284,7 @@ void CareerGamePlayManager::failFunction() {
 // ---- panel buttons ----
 
 void CareerGamePlayManager::pauseButton() {
-    if (auto* a = ads()) {
-        a->HideSmallPexoBanner();
-        a->HideLargePexoBanner();
-        a->ShowInterstitial();
-        a->ShowLargePexoBanner();
-    }
+    showAds(AdsShown::InterstitialAndLargeBanner);
     if (analyticsReachable())
         services::LumoCustomAnalytics::logLevelPaused(std::to_string(levelindex));
     world().setTimeScale(0);
@@ -332,11 +314,7 @@ void CareerGamePlayManager::homeButton() {
     world().setTimeScale(1);
     show(loadingPanel, true);
     ActiveLoading("MainMenu");
-    if (auto* a = ads()) {
-        a->HideSmallPexoBanner();
-        a->HideLargePexoBanner();
-        a->ShowLargePexoBanner();
-    }
+    showAds(AdsShown::LargeBanner);
 }
 
 void CareerGamePlayManager::sceneNextButton() {
@@ -351,11 +329,7 @@ void CareerGamePlayManager::sceneNextButton() {
     show(pauseBtn, true);
     show(loadingPanel, true);
     ActiveLoading("LevelSelection");
-    if (auto* a = ads()) {
-        a->HideLargePexoBanner();
-        a->HideSmallPexoBanner();
-        a->ShowSmallPexoBanner();
-    }
+    showAds(AdsShown::SmallBanner);
     if (analyticsReachable())
         services::LumoCustomAnalytics::logLevelNext(std::to_string(levelindex));
 }

@@ -25,7 +25,9 @@ inline constexpr int Trigger = 13;
 inline constexpr int Pedestrian = 15;
 
 // The mask of one layer.
-constexpr int bit(int layer) { return static_cast<int>(1u << layer); }
+constexpr int bit(int layer) {
+    return static_cast<int>(1u << layer);
+}
 
 // What the hero stands on and bumps his head against: every solid surface but his own.
 inline constexpr int WalkableMask = bit(Default) | bit(Ground) | bit(CrawlerGround) | bit(Vehicle);

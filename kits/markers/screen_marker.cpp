@@ -9,34 +9,46 @@ namespace kits::markers {
 
 using namespace engine;
 
-ScreenMarkers& ScreenMarker::kit() const { return world().ensureSystem<ScreenMarkers>(); }
+ScreenMarkers& ScreenMarker::kit() const {
+    return world().ensureSystem<ScreenMarkers>();
+}
 
-void ScreenMarker::onCreate() { kit().add(*this); }
+void ScreenMarker::onCreate() {
+    kit().add(*this);
+}
 
 void ScreenMarker::onEnable() {
     if (showOnEnable) show();
 }
 
-void ScreenMarker::onDisable() { mShown = false; }
+void ScreenMarker::onDisable() {
+    mShown = false;
+}
 
-void ScreenMarker::onDestroy() { kit().remove(*this); }
+void ScreenMarker::onDestroy() {
+    kit().remove(*this);
+}
 
 void ScreenMarker::show() {
     mShown = true;
     mShownOrder = kit().nextOrder();
 }
 
-void ScreenMarker::hide() { mShown = false; }
+void ScreenMarker::hide() {
+    mShown = false;
+}
 
-Vec3 ScreenMarker::worldPoint() const { return transform().position() + offset; }
+Vec3 ScreenMarker::worldPoint() const {
+    return transform().position() + offset;
+}
 
-void ScreenMarkers::add(ScreenMarker& m) { mMarkers.emplace_back(m); }
+void ScreenMarkers::add(ScreenMarker& m) {
+    mMarkers.emplace_back(m);
+}
 
 void ScreenMarkers::remove(ScreenMarker& m) {
     mMarkers.erase(std::remove_if(mMarkers.begin(), mMarkers.end(),
-                                  [&](const Ref<ScreenMarker>& r) {
-                                      return !r || r.get() == &m;
-                                  }),
+                                  [&](const Ref<ScreenMarker>& r) { return !r || r.get() == &m; }),
                    mMarkers.end());
 }
 
