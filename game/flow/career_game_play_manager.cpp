@@ -41,6 +41,21 @@ TessaryAdsManager* ads() {
     return TessaryAdsManager::Instance.get();
 }
 
+// What a screen shows of the adverts: both banners hidden first, then these.
+enum class AdsShown { SmallBanner, LargeBanner, InterstitialAndLargeBanner };
+
+void showAds(AdsShown shown) {
+    TessaryAdsManager* a = ads();
+    if (!a) return;
+    a->HideSmallPexoBanner();
+    a->HideLargePexoBanner();
+    if (shown == AdsShown::InterstitialAndLargeBanner) a->ShowInterstitial();
+    if (shown == AdsShown::SmallBanner)
+        a->ShowSmallPexoBanner();
+    else
+        a->ShowLargePexoBanner();
+}
+
 kits::markers::ScreenMarkers& markers(engine::World& world) {
     return world.ensureSystem<kits::markers::ScreenMarkers>();
 }
