@@ -17,15 +17,15 @@ run_suite() {
     fi
 }
 
-# Light optimisation and no debug info in the plain build; no optimisation and line tables
-# only under the sanitizers (quicker to build, and free of the optimiser's false warnings).
+# Light optimisation and no debug info in the plain build, line tables only under the
+# sanitizers: the whole run stays short on a small machine.
 echo "== build (optimised) =="
 scripts/build.sh build-test -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1
 echo "== tests =="
 run_suite build-test
 
 echo "== build (AddressSanitizer + UBSan) =="
-scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" \
+scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
     -DSUPERHERO_SANITIZE=ON -DSUPERHERO_BENCH=OFF
 echo "== tests under sanitizers =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
