@@ -159,13 +159,13 @@ std::string ScenarioRunner::perform(const Step& s) {
             scenarioAxis(mWorld, script, s.a, static_cast<float>(s.number));
             return {};
         case K::Hold:
-            scenarioHold(mWorld, script, s.a);
+            scenarioButton(mWorld, script, s.a, ButtonAction::Hold);
             return {};
         case K::Release:
-            scenarioRelease(mWorld, script, s.a);
+            scenarioButton(mWorld, script, s.a, ButtonAction::Release);
             return {};
         case K::Tap:
-            scenarioTap(mWorld, script, s.a);
+            scenarioButton(mWorld, script, s.a, ButtonAction::Tap);
             return {};
         case K::Wait:
             for (long i = framesFor(s.number); i > 0; --i)

@@ -54,36 +54,28 @@ void scenarioAxis(engine::World& world, engine::input::ScriptInput& script, cons
         script.setJoystickAxis(name, value);
 }
 
-void scenarioHold(engine::World& world, engine::input::ScriptInput& script,
-                  const std::string& name) {
+void scenarioButton(engine::World& world, engine::input::ScriptInput& script,
+                    const std::string& name, ButtonAction action) {
+    using Script = engine::input::ScriptInput;
+    struct Ways {
+        void (Script::*button)(std::string_view);
+        void (Script::*key)(engine::input::Key);
+        void (Script::*kit)(std::string_view);
+    };
+    static constexpr Ways kWays[] = {
+        {&Script::holdButton, &Script::holdKey, &Script::holdJoystickButton},
+        {&Script::releaseButton, &Script::releaseKey, &Script::releaseJoystickButton},
+        {&Script::tapButton, &Script::tapKey, &Script::tapJoystickButton},
+    };
+    const Ways& ways = kWays[static_cast<int>(action)];
     // The joystick kit's buttons follow engine buttons of the same name, so a bound name
     // presses both; a key name presses that key; anything else is a kit button.
     if (inputOf(world).hasButton(name))
-        script.holdButton(name);
+        (script.*ways.button)(name);
     else if (auto key = engine::input::keyFromName(name))
-        script.holdKey(*key);
+        (script.*ways.key)(*key);
     else
-        script.holdJoystickButton(name);
-}
-
-void scenarioRelease(engine::World& world, engine::input::ScriptInput& script,
-                     const std::string& name) {
-    if (inputOf(world).hasButton(name))
-        script.releaseButton(name);
-    else if (auto key = engine::input::keyFromName(name))
-        script.releaseKey(*key);
-    else
-        script.releaseJoystickButton(name);
-}
-
-void scenarioTap(engine::World& world, engine::input::ScriptInput& script,
-                 const std::string& name) {
-    if (inputOf(world).hasButton(name))
-        script.tapButton(name);
-    else if (auto key = engine::input::keyFromName(name))
-        script.tapKey(*key);
-    else
-        script.tapJoystickButton(name);
+        (script.*ways.kit)(name);
 }
 
 }  // namespace app

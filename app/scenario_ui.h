@@ -26,10 +26,8 @@ std::optional<std::string> scenarioAnimatorStates(const engine::GameObject& obje
 // axes and buttons, then keys by name ("W", "Space").
 void scenarioAxis(engine::World& world, engine::input::ScriptInput& script, const std::string& name,
                   float value);
-void scenarioHold(engine::World& world, engine::input::ScriptInput& script,
-                  const std::string& name);
-void scenarioRelease(engine::World& world, engine::input::ScriptInput& script,
-                     const std::string& name);
-void scenarioTap(engine::World& world, engine::input::ScriptInput& script, const std::string& name);
+enum class ButtonAction { Hold, Release, Tap };  // tap: pressed this frame, released the next
+void scenarioButton(engine::World& world, engine::input::ScriptInput& script,
+                    const std::string& name, ButtonAction action);
 
 }  // namespace app
