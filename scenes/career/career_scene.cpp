@@ -3,7 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
-#include "engine/physics/box_collider.h"
+#include "engine/nav/navigation_world.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
@@ -13,6 +13,7 @@
 #include "game/flow/statement.h"
 #include "game/flow/vehicle_bridge.h"
 #include "game/state/layers.h"
+#include "game/state/prefs.h"
 #include "game/world/completed.h"
 #include "kits/markers/screen_marker.h"
 #include "kits/vehicle/vehicle_builders.h"
@@ -22,6 +23,8 @@
 #include "scenes/career/career_hud.h"
 #include "scenes/city/city_builder.h"
 #include "scenes/data_files.h"
+#include "scenes/levels/level_loader.h"
+#include "scenes/levels/mission_point.h"
 #include "scenes/services.h"
 
 namespace scenes {
@@ -55,35 +58,12 @@ GameObject& marked(World& world, const std::string& name, const Vec3& at, Transf
     return o;
 }
 
-GameObject& zone(World& world, const std::string& name, const std::string& tag, const Vec3& at,
-                 const Vec3& size, Transform* parent) {
-    GameObject& o = world.createObject(name, parent);
-    o.transform().setPosition(at);
-    o.transform().setLocalScale(size);
-    o.setTag(tag);
-    o.setLayer(game::state::layer::Trigger);
-    o.addComponent<physics::BoxCollider>().setTrigger(true);
-    static const auto glow = [] {
-        auto m = render::Material::coloured({0.2f, 1.0f, 0.4f, 0.35f});
-        m->unlit = true;
-        return m;
-    }();
-    o.addComponent<render::MeshRenderer>(render::Mesh::box({1, 1, 1}), glow);
-    return o;
-}
-
 void buildLevels(World& world, CareerGamePlayManager& m, const nlohmann::json& data) {
     Log& log = world.log();
     GameObject& levelsRoot = world.createObject("levels");
     for (int i = 0; i < 8; ++i) {
         GameObject& level =
             world.createObject("level" + std::to_string(i), &levelsRoot.transform());
-        const Vec3 goal = vec3(data, "/levelGoals/" + std::to_string(i), {0, 1, 0}, log);
-        // Levels 0, 2 and 5 end in a "Completed" volume, the rescues in a "Success" one.
-        const bool completedVolume = i == 0 || i == 5;
-        if (i != 2)
-            zone(world, "goal" + std::to_string(i), completedVolume ? "Completed" : "Success", goal,
-                 {8, 3, 8}, &level.transform());
         level.setActive(false);
         m.levels.emplace_back(level);
 
@@ -124,13 +104,22 @@ void buildLevels(World& world, CareerGamePlayManager& m, const nlohmann::json& d
     vehicle.addComponent<kits::markers::ScreenMarker>().label = "Police car";
     vehicle.setActive(false);
     m.missionVehicle = vehicle;
-    GameObject& level2 = m.levels[2].get()->transform().gameObject();
-    GameObject& finish =
-        zone(world, "completedZone", "Completed",
-             vec3(data, "/completedZone/position", {54, 1, -27}, log),
-             vec3(data, "/completedZone/size", {10, 3, 10}, log), &level2.transform());
-    finish.addComponent<kits::markers::ScreenMarker>().label = "Station";
-    m.Missions[1].get()->transform().setPosition(finish.transform().position());
+
+    // The level being played, from its file; the goal markers go where it puts them.
+    const int played = world.prefs().getInt(game::state::prefs::kCareerLevel);
+    if (played >= 0 && played < 8) {
+        GameObject& level = m.levels[static_cast<std::size_t>(played)]->transform().gameObject();
+        loadLevelFile(world, "levels/career/level" + std::to_string(played) + ".json",
+                      &level.transform());
+    }
+    // A goal volume lives under the marker that shows it, so it counts only once the rules
+    // have shown that marker (the return after the robbers, after the stolen item).
+    for (MissionPoint* point : world.findComponents<MissionPoint>(true))
+        if (point->index >= 0 && point->index < static_cast<int>(m.Missions.size()))
+            if (GameObject* marker = m.Missions[static_cast<std::size_t>(point->index)].get()) {
+                marker->transform().setPosition(point->transform().position());
+                if (point->goal) point->transform().setParent(&marker->transform());
+            }
 }
 
 }  // namespace
@@ -186,6 +175,10 @@ void buildCareerScene(World& world) {
     if (auto* control = m.gameCanvas->getComponent<kits::vehicle::VehicleControl>())
         control->vehicleCamera = cameraRig.getComponent<kits::vehicle::VehicleCamera>();
     buildLevels(world, m, data);
+    // Money and passers-by along the streets, in every level.
+    loadLevelFile(world, "levels/career/streets.json", nullptr);
+    // The hero's way-finding and the fighters' chases walk the street mesh.
+    world.ensureSystem<nav::NavigationWorld>();
 }
 
 }  // namespace scenes

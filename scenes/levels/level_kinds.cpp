@@ -16,8 +16,8 @@ const nlohmann::json* field(const LevelEntry& e, std::string_view key) {
 }
 
 void refuse(const LevelEntry& e, std::string_view key, std::string_view wanted) {
-    e.log.warn("Level {} entry '{}': field '{}' needs {}; using the default", e.file, e.entry,
-               key, wanted);
+    e.log.warn("Level {} entry '{}': field '{}' needs {}; using the default", e.file, e.entry, key,
+               wanted);
 }
 
 }  // namespace
