@@ -5,9 +5,12 @@
 #include <cmath>
 #include <limits>
 
+#include "app/run_loop.h"
+#include "app/scenario_steering.h"
 #include "app/scenario_ui.h"
 #include "engine/core/world.h"
 #include "engine/input/script_input.h"
+#include "game/world/defeatable.h"
 
 namespace app {
 
@@ -19,10 +22,39 @@ ScenarioRunner::ScenarioRunner(engine::World& world, double frameTime,
     : mWorld(world),
       mFrameTime(frameTime),
       mAdvance(std::move(advanceFrame)),
-      mScreenshot(std::move(screenshot)) {}
+      mScreenshot(std::move(screenshot)),
+      mStopRequested([] { return interrupted(); }) {}
+
+void ScenarioRunner::setStopCheck(std::function<bool()> stopRequested) {
+    mStopRequested = std::move(stopRequested);
+}
 
 long ScenarioRunner::framesFor(double seconds) const {
-    return static_cast<long>(std::llround(seconds / mFrameTime));
+    // Times are bounded when read, but a frame time can be tiny: never beyond what counts.
+    const double frames = std::round(seconds / mFrameTime);
+    if (!(frames >= 0)) return 0;
+    return frames >= static_cast<double>(std::numeric_limits<long>::max())
+               ? std::numeric_limits<long>::max()
+               : static_cast<long>(frames);
+}
+
+bool ScenarioRunner::advance() {
+    if (mStopped || (mStopRequested && mStopRequested())) {
+        mStopped = true;
+        return false;
+    }
+    mAdvance();
+    return true;
+}
+
+std::string ScenarioRunner::stoppedMessage() const {
+    return fmt::format("stopped by an interrupt at {:.2f} s of game time",
+                       mWorld.time().unscaledTime);
+}
+
+// The one place that knows how the log counts its lines.
+std::size_t ScenarioRunner::logSize() const {
+    return mWorld.log().lines().size();
 }
 
 GameObject* ScenarioRunner::resolve(const std::string& object) const {
@@ -44,20 +76,51 @@ GameObject* ScenarioRunner::resolve(const std::string& object) const {
         return best;
     }
     // A path or name may name an inactive object: conditions like "inactive" need it.
-    if (GameObject* o = mWorld.find(object)) return o;
-    return mWorld.findIncludingInactive(object);
+    GameObject* o = mWorld.find(object);
+    if (!o) o = mWorld.findIncludingInactive(object);
+    if (o && !o->destroyed()) mSeen[object] = o;
+    return o;
 }
 
-bool ScenarioRunner::holds(const Condition& c, std::string& seen) const {
+bool ScenarioRunner::aliveOrDead(const Condition& c, std::string& seen) const {
+    bool dead = false;
+    GameObject* o = resolve(c.subject);
+    if (!o || o->destroyed()) {
+        if (!o && !mSeen.contains(c.subject)) {
+            seen = fmt::format("no object {}", c.subject);
+            return false;
+        }
+        dead = true;
+        seen = fmt::format("{} was destroyed", c.subject);
+    } else {
+        for (const auto& component : o->components())
+            if (const auto* d = dynamic_cast<const game::world::Defeatable*>(component.get()))
+                dead = dead || d->defeated();
+        seen = fmt::format("{} is {}", c.subject, dead ? "defeated" : "alive");
+    }
+    return dead == (c.kind == Condition::Kind::Dead);
+}
+
+bool ScenarioRunner::holds(const Condition& c, std::size_t logFrom, std::string& seen) const {
     using K = Condition::Kind;
     switch (c.kind) {
         case K::Log: {
             const auto& lines = mWorld.log().lines();
-            for (std::size_t i = std::min(mLogStart, lines.size()); i < lines.size(); ++i)
+            for (std::size_t i = std::min(logFrom, lines.size()); i < lines.size(); ++i)
                 if (lines[i] == c.subject) return true;
-            seen = lines.size() > mLogStart ? fmt::format("last log line \"{}\"", lines.back())
-                                            : "no log line since the script began";
+            seen = lines.size() > logFrom
+                       ? fmt::format("last log line \"{}\"", lines.back())
+                       : (logFrom == mLogStart ? "no log line since the script began"
+                                               : "no log line since the step began");
             return false;
+        }
+        case K::Alive:
+        case K::Dead:
+            return aliveOrDead(c, seen);
+        case K::Count: {
+            const auto n = mWorld.findAllWithTag(c.subject).size();
+            seen = fmt::format("{} active object{} tagged {}", n, n == 1 ? "" : "s", c.subject);
+            return compare(static_cast<double>(n), c.op, c.value);
         }
         case K::Pref: {
             if (!mWorld.prefs().hasKey(c.subject)) {
@@ -169,20 +232,29 @@ std::string ScenarioRunner::perform(const Step& s) {
             return {};
         case K::Wait:
             for (long i = framesFor(s.number); i > 0; --i)
-                mAdvance();
+                if (!advance()) return stoppedMessage();
             return {};
         case K::Expect: {
             std::string seen;
-            return holds(*s.condition, seen) ? std::string{} : seen;
+            return holds(*s.condition, mLogStart, seen) ? std::string{} : seen;
         }
         case K::Until: {
+            // A log line counts only if written after the wait began, so waiting twice for
+            // the same line waits for a second one.
+            const std::size_t logFrom = logSize();
             std::string seen;
             for (long i = framesFor(s.number); i >= 0; --i) {
-                if (holds(*s.condition, seen)) return {};
-                if (i > 0) mAdvance();
+                if (holds(*s.condition, logFrom, seen)) return {};
+                if (i > 0 && !advance()) return stoppedMessage();
             }
             return fmt::format("not within {} s: {}", s.number, seen);
         }
+        case K::Go:
+            return performGo(s);
+        case K::Face:
+            return performFace(s);
+        case K::Repeat:
+            return performRepeat(s);
         case K::Place: {
             GameObject* o = resolve(s.a);
             GameObject* to = resolve(s.b);
@@ -207,11 +279,67 @@ std::string ScenarioRunner::perform(const Step& s) {
     return "unknown step";
 }
 
+std::string ScenarioRunner::performRepeat(const Step& s) {
+    const long rounds = static_cast<long>(s.number);
+    for (long round = 1; round <= rounds; ++round)
+        for (const Step& step : s.body) {
+            const std::string failure = perform(step);
+            if (failure.empty()) continue;
+            if (mStopped) return failure;
+            return fmt::format("round {} of {}, {}: {}", round, rounds, step.source, failure);
+        }
+    return {};
+}
+
+std::string ScenarioRunner::performGo(const Step& s) {
+    GameObject* hero = mWorld.findWithTag("Player");
+    if (!hero) return "no hero (no active object tagged Player)";
+    GameObject* goal = resolve(s.a);
+    if (!goal) return fmt::format("no object {}", s.a);
+    engine::input::ScriptInput script(mWorld);
+    HeroWalk walk(mWorld, script, *hero, *goal, s.a);
+    const auto dt = static_cast<float>(mFrameTime);
+    for (long i = framesFor(s.number); i >= 0; --i) {
+        switch (walk.update(dt)) {
+            case Steering::Done:
+                return {};
+            case Steering::Failed:
+                return walk.problem();
+            case Steering::Going:
+                break;
+        }
+        if (i > 0 && !advance()) return stoppedMessage();
+    }
+    return fmt::format("not there within {} s: {}", s.number, walk.whereabouts());
+}
+
+std::string ScenarioRunner::performFace(const Step& s) {
+    GameObject* goal = resolve(s.a);
+    if (!goal) return fmt::format("no object {}", s.a);
+    engine::input::ScriptInput script(mWorld);
+    ViewTurn turn(mWorld, script, *goal, s.a);
+    for (long i = framesFor(s.number); i >= 0; --i) {
+        switch (turn.update()) {
+            case Steering::Done:
+                return {};
+            case Steering::Failed:
+                return turn.problem();
+            case Steering::Going:
+                break;
+        }
+        if (i > 0 && !advance()) return stoppedMessage();
+    }
+    return fmt::format("not within {} s: the view looks {:.1f} degrees off {}", s.number,
+                       turn.offBy(), s.a);
+}
+
 ScenarioResult ScenarioRunner::run(const ParsedScenario& scenario, std::ostream& out) {
     ScenarioResult result;
-    mLogStart = mWorld.log().lines().size();
+    mLogStart = logSize();
+    mStopped = false;
     for (const Step& step : scenario.steps) {
-        const std::string failure = perform(step);
+        const std::string failure =
+            mStopRequested && mStopRequested() ? stoppedMessage() : perform(step);
         if (failure.empty()) {
             ++result.passed;
             continue;

@@ -2,7 +2,8 @@
 // Runs a parsed scenario against the real scenes: each step acts on the World through the
 // same paths a player uses (buttons, the script input source), and waits count frames at the
 // fixed frame time. A failed step is reported with its line and what it saw; the run stops
-// there. The last line printed is "N passed, N failed".
+// there, and so does a wait of any kind once a stop is asked for (SIGINT or SIGTERM). The last
+// line printed is "N passed, N failed".
 
 #include <functional>
 #include <map>
@@ -11,6 +12,7 @@
 
 #include "app/scenario_script.h"
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 
 namespace engine {
 class World;
@@ -34,6 +36,10 @@ class ScenarioRunner {
 
     ScenarioResult run(const ParsedScenario& scenario, std::ostream& out);
 
+    // Asked before every frame a step runs; true ends the run with a failed step. By default,
+    // whether SIGINT or SIGTERM has arrived.
+    void setStopCheck(std::function<bool()> stopRequested);
+
     // OBJECT: a name, a path from a root ("gameCanvas/pauseBtn"), or tag:TAG (the active object
     // with that tag nearest the hero). Null when there is none.
     engine::GameObject* resolve(const std::string& object) const;
@@ -41,16 +47,29 @@ class ScenarioRunner {
   private:
     // Returns an empty string when the step passed, else what it saw.
     std::string perform(const Step& step);
-    // True when the condition holds; `seen` says what was found either way.
-    bool holds(const Condition& c, std::string& seen) const;
+    std::string performRepeat(const Step& step);
+    std::string performGo(const Step& step);
+    std::string performFace(const Step& step);
+    // True when the condition holds; `seen` says what was found either way. Log conditions
+    // look at lines from `logFrom` on.
+    bool holds(const Condition& c, std::size_t logFrom, std::string& seen) const;
+    bool aliveOrDead(const Condition& c, std::string& seen) const;
     long framesFor(double seconds) const;
+    // Runs one frame, unless a stop was asked for: then false.
+    bool advance();
+    std::string stoppedMessage() const;
+    std::size_t logSize() const;
 
     engine::World& mWorld;
     double mFrameTime;
     std::function<void()> mAdvance;
     std::function<bool(const std::string&)> mScreenshot;
+    std::function<bool()> mStopRequested;
+    bool mStopped = false;
     std::size_t mLogStart = 0;
     std::map<std::string, engine::Vec3> mMarks;
+    // Objects named so far, so one destroyed since reads as dead rather than unknown.
+    mutable std::map<std::string, engine::Ref<engine::GameObject>> mSeen;
 };
 
 }  // namespace app

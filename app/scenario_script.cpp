@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <charconv>
 #include <cmath>
+#include <span>
 
 namespace app {
 
@@ -49,9 +50,12 @@ namespace {
 struct Token {
     std::string text;
     bool quoted = false;
+    bool separator = false;          // an unquoted ';'
+    std::size_t begin = 0, end = 0;  // where it stands in the line
 };
 
-// Splits on blanks; "..." is one token with \" and \\ escapes.
+// Splits on blanks; "..." is one token with \" and \\ escapes; an unquoted ';' is a token
+// of its own.
 bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error) {
     std::size_t i = 0;
     while (i < line.size()) {
@@ -61,7 +65,12 @@ bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error
         }
         if (line[i] == '#') break;
         Token t;
-        if (line[i] == '"') {
+        t.begin = i;
+        if (line[i] == ';') {
+            t.text = ";";
+            t.separator = true;
+            ++i;
+        } else if (line[i] == '"') {
             t.quoted = true;
             ++i;
             bool closed = false;
@@ -81,9 +90,10 @@ bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error
                 return false;
             }
         } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != ';')
                 t.text += line[i++];
         }
+        t.end = i;
         out.push_back(std::move(t));
     }
     return true;
@@ -162,6 +172,18 @@ bool parseCondition(const std::vector<Token>& t, std::size_t from, std::size_t t
         c.subject = t[from + 1].text;
         return true;
     }
+    if (kind == "alive" || kind == "dead") {
+        if (!need(2, "alive|dead OBJECT")) return false;
+        c.kind = kind == "alive" ? Condition::Kind::Alive : Condition::Kind::Dead;
+        c.subject = t[from + 1].text;
+        return true;
+    }
+    if (kind == "count") {
+        if (!need(4, "count TAG OP N")) return false;
+        c.kind = Condition::Kind::Count;
+        c.subject = t[from + 1].text;
+        return opValue(from + 2);
+    }
     if (kind == "text" || kind == "state") {
         if (!need(3, kind == "text" ? "text OBJECT \"TEXT\"" : "state OBJECT \"NAME\""))
             return false;
@@ -189,6 +211,19 @@ bool parseStep(const std::vector<Token>& t, Step& s, std::string& error) {
     auto number = [&](const std::string& text, double& out) {
         if (!parseNumber(text, out)) {
             error = fmt::format("'{}' is not a number", text);
+            return false;
+        }
+        return true;
+    };
+    // A time in seconds: finite, not negative, at most a day.
+    auto seconds = [&](const std::string& text, const char* what, double& out) {
+        if (!number(text, out)) return false;
+        if (out < 0) {
+            error = fmt::format("{} cannot be negative", what);
+            return false;
+        }
+        if (out > kMaxScenarioSeconds) {
+            error = fmt::format("{} is at most a day ({} s)", what, kMaxScenarioSeconds);
             return false;
         }
         return true;
@@ -233,12 +268,7 @@ bool parseStep(const std::vector<Token>& t, Step& s, std::string& error) {
     if (verb == "wait") {
         s.kind = K::Wait;
         if (!need(2, "wait SECONDS")) return false;
-        if (!number(t[1].text, s.number)) return false;
-        if (s.number < 0) {
-            error = "a wait cannot be negative";
-            return false;
-        }
-        return true;
+        return seconds(t[1].text, "a wait", s.number);
     }
     if (verb == "place") {
         s.kind = K::Place;
@@ -250,12 +280,23 @@ bool parseStep(const std::vector<Token>& t, Step& s, std::string& error) {
         s.b = t[3].text;
         return true;
     }
+    if (verb == "go" || verb == "face") {
+        s.kind = verb == "go" ? K::Go : K::Face;
+        s.number = verb == "go" ? 60 : 10;
+        const bool timed = n == 4 && t[2].text == "within" && !t[2].quoted;
+        if (n != 2 && !timed) {
+            error = fmt::format("'{}' takes the form: {} OBJECT [within SECONDS]", verb, verb);
+            return false;
+        }
+        s.a = t[1].text;
+        return !timed || seconds(t[3].text, "a time limit", s.number);
+    }
     if (verb == "expect" || verb == "until") {
         s.kind = verb == "expect" ? K::Expect : K::Until;
         std::size_t end = n;
         s.number = 30;
         if (verb == "until" && n >= 3 && t[n - 2].text == "within" && !t[n - 2].quoted) {
-            if (!number(t[n - 1].text, s.number)) return false;
+            if (!seconds(t[n - 1].text, "a time limit", s.number)) return false;
             end = n - 2;
         }
         Condition c;
@@ -265,6 +306,48 @@ bool parseStep(const std::vector<Token>& t, Step& s, std::string& error) {
     }
     error = fmt::format("unknown step '{}'", verb);
     return false;
+}
+
+// Parses the steps of `groups` (a line cut at its ';'), appending them to `out`. A repeat takes
+// the rest of the line as its body.
+bool parseGroups(std::string_view line, int lineNo, std::span<const std::vector<Token>> groups,
+                 std::vector<Step>& out, std::string& error) {
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const std::vector<Token>& t = groups[g];
+        if (t.empty()) continue;  // "a;;b" or a trailing ';'
+        Step step{};
+        step.line = lineNo;
+        if (t[0].text == "repeat" && !t[0].quoted) {
+            step.kind = Step::Kind::Repeat;
+            // The rest of the line, up to its last token.
+            std::size_t end = t.back().end;
+            for (std::size_t later = g + 1; later < groups.size(); ++later)
+                if (!groups[later].empty()) end = groups[later].back().end;
+            step.source = std::string(line.substr(t[0].begin, end - t[0].begin));
+            double rounds = 0;
+            if (t.size() < 2 || !parseNumber(t[1].text, rounds) || rounds != std::floor(rounds) ||
+                rounds < 1 || rounds > kMaxRepeat) {
+                error = fmt::format("'repeat' takes a whole count from 1 to {}", kMaxRepeat);
+                return false;
+            }
+            step.number = rounds;
+            std::vector<std::vector<Token>> rest;
+            rest.emplace_back(t.begin() + 2, t.end());
+            rest.insert(rest.end(), groups.begin() + static_cast<std::ptrdiff_t>(g) + 1,
+                        groups.end());
+            if (!parseGroups(line, lineNo, rest, step.body, error)) return false;
+            if (step.body.empty()) {
+                error = "'repeat' needs steps after its count";
+                return false;
+            }
+            out.push_back(std::move(step));
+            return true;
+        }
+        step.source = std::string(line.substr(t.front().begin, t.back().end - t.front().begin));
+        if (!parseStep(t, step, error)) return false;
+        out.push_back(std::move(step));
+    }
+    return true;
 }
 
 }  // namespace
@@ -286,15 +369,17 @@ ParsedScenario parseScenario(std::string_view text) {
             out.error = fmt::format("line {}: {}", lineNo, error);
             return out;
         }
-        if (tokens.empty()) continue;
-        Step step{};
-        step.line = lineNo;
-        step.source = std::string(line);
-        if (!parseStep(tokens, step, error)) {
+        std::vector<std::vector<Token>> groups(1);
+        for (Token& token : tokens) {
+            if (token.separator)
+                groups.emplace_back();
+            else
+                groups.back().push_back(std::move(token));
+        }
+        if (!parseGroups(line, lineNo, groups, out.steps, error)) {
             out.error = fmt::format("line {}: {}", lineNo, error);
             return out;
         }
-        out.steps.push_back(std::move(step));
     }
     return out;
 }

@@ -4,11 +4,15 @@
 //
 //   scene NAME | pref KEY VALUE | press OBJECT | axis NAME VALUE | hold|release|tap BUTTON
 //   wait SECONDS | until CONDITION [within SECONDS] | expect CONDITION
+//   go OBJECT [within SECONDS] | face OBJECT [within SECONDS]
 //   place OBJECT at OBJECT2 | mark OBJECT | screenshot FILE
 // CONDITION: log "TEXT" | pref KEY OP VALUE | fill OBJECT OP VALUE | active OBJECT
 //   | inactive OBJECT | text OBJECT "TEXT" | moved OBJECT OP METRES | scene NAME
 //   | state OBJECT "NAME" (its animator plays, or fades into, that state)
+//   | alive OBJECT | dead OBJECT | count TAG OP N
 // OP: == != < <= > >=
+// ';' separates steps on one line; "repeat N" before them runs the rest of the line N times.
+// Times are bounded: no wait or time limit is negative or longer than kMaxScenarioSeconds.
 
 #include <optional>
 #include <string>
@@ -22,9 +26,27 @@ enum class Compare { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
 bool compare(double a, Compare op, double b);
 const char* compareText(Compare op);
 
+// A day of game time: longer is a typo, and would overflow the frame count.
+inline constexpr double kMaxScenarioSeconds = 86400;
+// The most rounds one repeat runs.
+inline constexpr int kMaxRepeat = 10000;
+
 struct Condition {
-    enum class Kind { Log, Pref, Fill, Active, Inactive, Text, Moved, Scene, State } kind;
-    std::string subject;  // object, key or scene name; the text of a log condition
+    enum class Kind {
+        Log,
+        Pref,
+        Fill,
+        Active,
+        Inactive,
+        Text,
+        Moved,
+        Scene,
+        State,
+        Alive,
+        Dead,
+        Count
+    } kind;
+    std::string subject;  // object, key, tag or scene name; the text of a log condition
     std::string text;     // the expected text of a text condition, the state of a state one
     Compare op = Compare::Equal;
     double value = 0;
@@ -44,13 +66,17 @@ struct Step {
         Expect,
         Place,
         Mark,
-        Screenshot
+        Screenshot,
+        Go,
+        Face,
+        Repeat
     } kind;
     int line = 0;
     std::string source;  // the line as written, for messages
     std::string a, b;    // names: object, key, button, scene, file
-    double number = 0;   // value, seconds
+    double number = 0;   // value, seconds, rounds of a repeat
     std::optional<Condition> condition;
+    std::vector<Step> body;  // what a repeat runs each round
 };
 
 struct ParsedScenario {

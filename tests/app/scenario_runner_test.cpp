@@ -2,8 +2,12 @@
 // frames, and a failure names its line and what it saw.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
 #include <sstream>
 
+#include "app/run_loop.h"
 #include "app/scenario_runner.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -11,6 +15,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/world/defeatable.h"
 
 using namespace engine;
 
@@ -96,7 +101,7 @@ expect pref Coins == 40
 expect pref Gems == 0
 press gameCanvas/pauseBtn
 expect inactive gameCanvas
-until log "paused" within 1
+expect log "paused"
 place hero at goal
 expect moved hero > 40
 scene Menu
@@ -144,3 +149,123 @@ INSTANTIATE_TEST_SUITE_P(
         FailingStep{"scene Nowhere\n", "saw: no scene Nowhere in the build"},
         FailingStep{"wait 0.1\npress gameCanvas/pauseBtn\npress gameCanvas/pauseBtn\n",
                     "line 3: press gameCanvas/pauseBtn\n  saw: gameCanvas/pauseBtn is inactive"}));
+
+TEST_F(ScenarioRunnerTest, RepeatRunsTheRestOfTheLineEachRound) {
+    auto [result, out] = play("wait 0.1\nrepeat 3 tap Kick; wait 0.1\nexpect log \"kick\"\n");
+    EXPECT_TRUE(result.ok()) << out;
+    EXPECT_EQ(world.log().count("kick"), 3u);
+    EXPECT_TRUE(out.ends_with("3 passed, 0 failed\n")) << out;
+}
+
+TEST_F(ScenarioRunnerTest, AFailedRoundNamesTheRoundAndItsStep) {
+    auto [result, out] = play("repeat 4 wait 0.1; expect fill staminaBar > 0.975\n");
+    EXPECT_EQ(result.failed, 1);
+    EXPECT_NE(out.find("line 1: repeat 4 wait 0.1; expect fill staminaBar > 0.975\n  saw: round 3 "
+                       "of 4, expect fill staminaBar > 0.975: fill of staminaBar ="),
+              std::string::npos)
+        << out;
+}
+
+TEST_F(ScenarioRunnerTest, UntilLogWaitsForALineWrittenAfterItBegan) {
+    auto [first, out1] = play("tap Kick\nwait 0.1\nuntil log \"kick\" within 0.5\n");
+    EXPECT_EQ(first.failed, 1) << "the kick was logged before the wait began";
+    EXPECT_NE(out1.find("saw: not within 0.5 s: no log line since the step began"),
+              std::string::npos)
+        << out1;
+    // The line written during the wait counts, and expect still looks back to the start.
+    auto [second, out2] =
+        play("tap Kick\nwait 0.1\nexpect log \"kick\"\ntap Kick\nuntil log \"kick\" within 0.5\n");
+    EXPECT_TRUE(second.ok()) << out2;
+}
+
+// A character that can be beaten: what alive and dead ask. One may be taken away at a time.
+class Fighter : public Component, public game::world::Defeatable {
+  public:
+    bool down = false;
+    double goneAt = -1;
+    bool defeated() const override { return down; }
+    void onFrame() override {
+        if (goneAt >= 0 && world().time().time >= goneAt) world().destroy(gameObject());
+    }
+};
+
+TEST_F(ScenarioRunnerTest, AliveDeadAndCountReadTheCharacters) {
+    auto fighter = [&](const char* name, bool down) -> Fighter& {
+        GameObject& o = world.createObject(name);
+        o.setTag("Enemy");
+        auto& f = o.addComponent<Fighter>();
+        f.down = down;
+        return f;
+    };
+    fighter("standing", false);
+    fighter("beaten", true);
+    fighter("doomed", false).goneAt = 0.3;
+    world.createObject("hidden").setTag("Enemy");
+    world.find("hidden")->setActive(false);
+
+    auto [result, out] = play(R"(expect count Enemy == 3
+expect alive standing
+expect dead beaten
+expect alive gameCanvas
+expect alive doomed
+until dead doomed within 1
+expect dead doomed
+expect count Enemy == 2
+)");
+    EXPECT_TRUE(result.ok()) << out;
+}
+
+TEST_F(ScenarioRunnerTest, AliveAndDeadFailOnWhatTheySee) {
+    struct Case {
+        const char* script;
+        const char* saw;
+    };
+    world.createObject("beaten").addComponent<Fighter>().down = true;
+    for (const Case& c :
+         {Case{"expect alive beaten\n", "saw: beaten is defeated"},
+          Case{"expect dead hero\n", "saw: hero is alive"},
+          Case{"expect dead nobody\n", "saw: no object nobody"},
+          Case{"expect alive nobody\n", "saw: no object nobody"},
+          Case{"expect count Player > 1\n", "saw: 1 active object tagged Player"}}) {
+        auto [result, out] = play(c.script);
+        EXPECT_EQ(result.failed, 1) << c.script;
+        EXPECT_NE(out.find(c.saw), std::string::npos) << out;
+    }
+}
+
+TEST_F(ScenarioRunnerTest, AStopRequestEndsEveryKindOfWait) {
+    for (const char* script :
+         {"wait 86400\n", "until log \"never\" within 86400\n", "repeat 10000 wait 86400\n"}) {
+        int frames = 0;
+        auto parsed = app::parseScenario(script);
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        app::ScenarioRunner runner(world, kFrame, [&] {
+            world.frame(kFrame);
+            ++frames;
+        });
+        runner.setStopCheck([&] { return frames >= 5; });
+        std::ostringstream out;
+        EXPECT_FALSE(runner.run(parsed, out).ok()) << script;
+        EXPECT_EQ(frames, 5) << script;
+        EXPECT_NE(out.str().find("saw: stopped by an interrupt"), std::string::npos) << out.str();
+        EXPECT_TRUE(out.str().ends_with("0 passed, 1 failed\n")) << out.str();
+    }
+}
+
+TEST_F(ScenarioRunnerTest, SigtermStopsARunningWaitAndTheRunFails) {
+    // In a child process: the signal flag is process-wide.
+    EXPECT_EXIT(
+        {
+            app::installInterruptHandlers();
+            int frames = 0;
+            app::ScenarioRunner runner(world, kFrame, [&] {
+                world.frame(kFrame);
+                if (++frames == 3) std::raise(SIGTERM);
+            });
+            std::ostringstream out;
+            const bool ok = runner.run(app::parseScenario("wait 86400\n"), out).ok();
+            std::cerr << out.str();
+            std::exit(ok || frames != 3 ? 0 : 7);
+        },
+        ::testing::ExitedWithCode(7), "line 1: wait 86400\n  saw: stopped by an interrupt");
+}

@@ -82,7 +82,93 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect", "line 2: missing condition"},
         BadLine{"until active x within",
                 "line 2: condition 'active' takes the form: active|inactive OBJECT"},
-        BadLine{"axis Vertical nan", "line 2: 'nan' is not a number"}));
+        BadLine{"axis Vertical nan", "line 2: 'nan' is not a number"},
+        // Times are finite, not negative and at most a day.
+        BadLine{"wait inf", "line 2: 'inf' is not a number"},
+        BadLine{"wait 1e300", "line 2: a wait is at most a day (86400 s)"},
+        BadLine{"wait 86400.5", "line 2: a wait is at most a day (86400 s)"},
+        BadLine{"until active x within -5", "line 2: a time limit cannot be negative"},
+        BadLine{"until active x within 1e300", "line 2: a time limit is at most a day (86400 s)"},
+        BadLine{"until active x within nan", "line 2: 'nan' is not a number"},
+        BadLine{"go goal within 90000", "line 2: a time limit is at most a day (86400 s)"},
+        BadLine{"go goal within -1", "line 2: a time limit cannot be negative"},
+        BadLine{"go", "line 2: 'go' takes the form: go OBJECT [within SECONDS]"},
+        BadLine{"go goal soon 3", "line 2: 'go' takes the form: go OBJECT [within SECONDS]"},
+        BadLine{"face a b", "line 2: 'face' takes the form: face OBJECT [within SECONDS]"},
+        BadLine{"expect dead", "line 2: condition 'dead' takes the form: alive|dead OBJECT"},
+        BadLine{"expect count Enemy 3", "line 2: condition 'count' takes the form: count TAG OP N"},
+        BadLine{"expect count Enemy =< 3", "line 2: '=<' is not a comparison (== != < <= > >=)"},
+        // Several steps on a line: each is read, and a repeat needs a count and a body.
+        BadLine{"tap Jump; jump", "line 2: unknown step 'jump'"},
+        BadLine{"wait 1; wait -1", "line 2: a wait cannot be negative"},
+        BadLine{"repeat", "line 2: 'repeat' takes a whole count from 1 to 10000"},
+        BadLine{"repeat 0 tap Jump", "line 2: 'repeat' takes a whole count from 1 to 10000"},
+        BadLine{"repeat 2.5 tap Jump", "line 2: 'repeat' takes a whole count from 1 to 10000"},
+        BadLine{"repeat 10001 tap Jump", "line 2: 'repeat' takes a whole count from 1 to 10000"},
+        BadLine{"repeat 3", "line 2: 'repeat' needs steps after its count"},
+        BadLine{"repeat 3 ;", "line 2: 'repeat' needs steps after its count"},
+        BadLine{"repeat 3 tap Punch; wait forever", "line 2: 'forever' is not a number"}));
+
+TEST(ScenarioScript, ReadsWalkingLookingAndTheNewConditions) {
+    const auto parsed = parseScenario(R"(go startPoint4
+go tag:Enemy within 20
+face robber1
+face robber1 within 2.5
+until dead robber1 within 86400
+expect alive hero
+expect count Enemy <= 3
+)");
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    ASSERT_EQ(parsed.steps.size(), 7u);
+    EXPECT_EQ(parsed.steps[0].kind, Step::Kind::Go);
+    EXPECT_EQ(parsed.steps[0].a, "startPoint4");
+    EXPECT_EQ(parsed.steps[0].number, 60.0) << "go walks for 60 s unless told";
+    EXPECT_EQ(parsed.steps[1].a, "tag:Enemy");
+    EXPECT_EQ(parsed.steps[1].number, 20.0);
+    EXPECT_EQ(parsed.steps[2].kind, Step::Kind::Face);
+    EXPECT_EQ(parsed.steps[3].number, 2.5);
+    EXPECT_EQ(parsed.steps[4].condition->kind, Condition::Kind::Dead);
+    EXPECT_EQ(parsed.steps[4].number, 86400.0) << "a day is still allowed";
+    EXPECT_EQ(parsed.steps[5].condition->kind, Condition::Kind::Alive);
+    const Condition& count = *parsed.steps[6].condition;
+    EXPECT_EQ(count.kind, Condition::Kind::Count);
+    EXPECT_EQ(count.subject, "Enemy");
+    EXPECT_EQ(count.op, app::Compare::LessEqual);
+    EXPECT_EQ(count.value, 3.0);
+}
+
+TEST(ScenarioScript, SemicolonsSplitALineAndRepeatTakesTheRestOfIt) {
+    const auto parsed = parseScenario(R"(tap Jump; wait 0.5;expect log "a; b"
+repeat 12 tap Punch; wait 0.4   # twelve blows
+wait 1; repeat 2 tap Kick; repeat 3 wait 0.1;
+)");
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    ASSERT_EQ(parsed.steps.size(), 6u);
+    EXPECT_EQ(parsed.steps[0].kind, Step::Kind::Tap);
+    EXPECT_EQ(parsed.steps[0].source, "tap Jump");
+    EXPECT_EQ(parsed.steps[1].source, "wait 0.5");
+    EXPECT_EQ(parsed.steps[2].condition->subject, "a; b") << "a quoted ';' is text";
+    EXPECT_EQ(parsed.steps[2].line, 1);
+
+    const Step& punches = parsed.steps[3];
+    EXPECT_EQ(punches.kind, Step::Kind::Repeat);
+    EXPECT_EQ(punches.line, 2);
+    EXPECT_EQ(punches.number, 12.0);
+    EXPECT_EQ(punches.source, "repeat 12 tap Punch; wait 0.4");
+    ASSERT_EQ(punches.body.size(), 2u);
+    EXPECT_EQ(punches.body[0].kind, Step::Kind::Tap);
+    EXPECT_EQ(punches.body[0].a, "Punch");
+    EXPECT_EQ(punches.body[1].number, 0.4);
+
+    // A repeat later on the line takes only what follows it, and repeats nest.
+    EXPECT_EQ(parsed.steps[4].kind, Step::Kind::Wait);
+    const Step& kicks = parsed.steps[5];
+    ASSERT_EQ(kicks.body.size(), 2u);
+    EXPECT_EQ(kicks.number, 2.0);
+    EXPECT_EQ(kicks.body[1].kind, Step::Kind::Repeat);
+    EXPECT_EQ(kicks.body[1].number, 3.0);
+    ASSERT_EQ(kicks.body[1].body.size(), 1u);
+}
 
 TEST(ScenarioScript, BlankLinesCommentsAndWindowsLineEnds) {
     const auto parsed = parseScenario("\r\n   # only a comment\r\nwait 2\r\n\r\n");
