@@ -95,6 +95,11 @@ class ParticleSystem : public Component {
     // Emits `count` particles now (as many as the pool has room for).
     void emit(int count);
 
+    // ---- drawing ----
+    // A system that is not drawn still emits, moves and collides.
+    bool rendered() const { return mRendered; }
+    void setRendered(bool on) { mRendered = on; }
+
     // ---- state, for drawing ----
     std::span<const Particle> particles() const { return mParticles; }
     std::size_t particleCount() const { return mParticles.size(); }
@@ -123,6 +128,7 @@ class ParticleSystem : public Component {
     float mConeAngle = 25;
     float mConeRadius = 0;
     ParticleCollisionSettings mCollision;
+    bool mRendered = true;
     bool mPlaying = false;
     bool mRegistered = false;
     float mEmitDebt = 0;

@@ -91,6 +91,7 @@ void gatherEffects(World& world, std::vector<detail::ParticleInstance>& particle
         for (const auto& c : object->components()) {
             if (!c->isActiveAndEnabled()) continue;
             if (const auto* ps = dynamic_cast<const fx::ParticleSystem*>(c.get())) {
+                if (!ps->rendered()) continue;
                 for (const fx::Particle& p : ps->particles())
                     if (p.size > 0 && p.colour.w > 0)
                         particles.push_back({Vec4(p.position, p.size), p.colour});

@@ -1,0 +1,101 @@
+// The hose on its nozzle: the jet's speed ramps up while the button is held and back down
+// after, spraying only above rest speed; the "1" key hides and shows the visible jet.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/fx/particle_system.h"
+#include "engine/input/script_input.h"
+#include "game/world/hose.h"
+
+using namespace engine;
+using game::world::Hose;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class HoseNozzle : public ::testing::Test {
+  protected:
+    HoseNozzle() {
+        Hose::Hosing = false;
+        GameObject& nozzle = w.createObject("nozzle");
+        jet = &nozzle.addComponent<fx::ParticleSystem>();
+        jet->collision().enabled = false;
+        hose = &nozzle.addComponent<Hose>();
+        hose->hoseWaterSystems.emplace_back(*jet);
+        hose->systemRenderer = *jet;
+        w.frame(kFrame);
+    }
+    ~HoseNozzle() override { Hose::Hosing = false; }
+
+    World w;
+    fx::ParticleSystem* jet = nullptr;
+    Hose* hose = nullptr;
+};
+
+TEST_F(HoseNozzle, RestsAtMinimumPowerWithoutSpraying) {
+    for (int i = 0; i < 30; ++i)
+        w.frame(kFrame);
+    EXPECT_FLOAT_EQ(hose->m_Power, 5);
+    EXPECT_FLOAT_EQ(jet->startSpeed(), 5);
+    EXPECT_FALSE(jet->emissionEnabled());
+}
+
+// Held: from 5 towards 20 at the follow rate, spraying as soon as it passes 5.5. Released:
+// back towards 5, the spray stopping on the first frame at 5.5 or below.
+TEST_F(HoseNozzle, RampsUpWhileHeldAndStopsAtFiveAndAHalfAfterRelease) {
+    Hose::Hosing = true;
+    w.frame(kFrame);
+    const float follow = static_cast<float>(kFrame) * 5;
+    EXPECT_NEAR(hose->m_Power, 5 + 15 * follow, 1e-4f);
+    EXPECT_TRUE(jet->emissionEnabled());
+    float previous = hose->m_Power;
+    for (int i = 0; i < 90; ++i) {
+        w.frame(kFrame);
+        EXPECT_GT(hose->m_Power, previous);
+        EXPECT_LE(hose->m_Power, 20);
+        previous = hose->m_Power;
+    }
+    EXPECT_GT(hose->m_Power, 19.8f);
+    EXPECT_FLOAT_EQ(jet->startSpeed(), hose->m_Power);
+
+    Hose::Hosing = false;
+    int frames = 0;
+    while (hose->m_Power > 5.5f && frames < 600) {
+        EXPECT_TRUE(jet->emissionEnabled()) << "at power " << hose->m_Power;
+        w.frame(kFrame);
+        ++frames;
+    }
+    EXPECT_LE(hose->m_Power, 5.5f);
+    EXPECT_FALSE(jet->emissionEnabled());
+    // About log(14.5 / 0.5) / 5 s = 0.67 s of fall.
+    EXPECT_NEAR(frames * kFrame, std::log(14.5 / 0.5) / 5, 0.05);
+}
+
+TEST_F(HoseNozzle, StandsStillWhileTheGameIsPaused) {
+    Hose::Hosing = true;
+    w.setTimeScale(0);
+    for (int i = 0; i < 30; ++i)
+        w.frame(kFrame);
+    EXPECT_FLOAT_EQ(hose->m_Power, 5);
+    EXPECT_FALSE(jet->emissionEnabled());
+}
+
+TEST_F(HoseNozzle, TheOneKeyHidesAndShowsTheJetWhileItKeepsSpraying) {
+    Hose::Hosing = true;
+    input::ScriptInput keys(w);
+    keys.tapKey(input::Key::Digit1);
+    w.frame(kFrame);
+    EXPECT_FALSE(jet->rendered());
+    EXPECT_TRUE(jet->emissionEnabled());
+    w.frame(kFrame);
+    w.frame(kFrame);
+    EXPECT_FALSE(jet->rendered()) << "one tap, one toggle";
+    keys.tapKey(input::Key::Digit1);
+    w.frame(kFrame);
+    EXPECT_TRUE(jet->rendered());
+}
+
+}  // namespace
