@@ -1,0 +1,137 @@
+#include "game/world/enemy_controller.h"
+
+#include "engine/anim/animator.h"
+#include "engine/core/world.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "game/state/global_script.h"
+#include "game/state/prefs.h"
+#include "game/world/enemy_damage.h"
+#include "game/world/street_fight.h"
+
+namespace game::world {
+
+namespace {
+constexpr float kStoppingDistance = 1;
+constexpr float kChaseSpeed = 3.5f;
+constexpr float kAttackDistance = 3;
+// The stolen item's guards close right in before they strike.
+constexpr float kGuardAttackDistance = 0.4f;
+constexpr int kGuardLevel = 5;
+constexpr float kRemoveAfterDeath = 5;
+}  // namespace
+
+void EnemyController::onStart() {
+    // Left empty in the scene: the hero.
+    if (!Target) Target = heroBody(world());
+    levelindex = world().prefs().getInt(state::prefs::kCareerLevel);
+    // It turns to face whom it fights; the agent only moves it.
+    if (auto* agent = navAgent.get()) agent->setUpdateRotation(false);
+}
+
+float EnemyController::distanceToTarget() const {
+    return glm::distance(transform().position(), Target->transform().position());
+}
+
+bool EnemyController::healthy(const EnemyDamage* damage) const {
+    return !damage || damage->Health > 0;
+}
+
+void EnemyController::setAgent(bool on) {
+    if (auto* agent = navAgent.get(); agent && agent->enabled() != on) agent->setEnabled(on);
+}
+
+void EnemyController::idle() {
+    if (auto* a = anim.get()) {
+        a->setBool("Run", false);
+        a->setBool("Fight", false);
+        a->setBool("Kick", false);
+    }
+    setHitColliders(HitColliders, false);
+    if (auto* agent = navAgent.get(); agent && agent->enabled() && agent->hasPath())
+        agent->resetPath();
+}
+
+void EnemyController::onFrame() {
+    if (mDead) return;
+    if (!present(Target)) {
+        idle();
+        return;
+    }
+    auto* damage = getComponent<EnemyDamage>();
+    auto* agent = navAgent.get();
+    auto* a = anim.get();
+    if (damage && damage->enemyScaleUp) {
+        if (agent) {
+            if (agent->stoppingDistance() != kStoppingDistance)
+                agent->setStoppingDistance(kStoppingDistance);
+            if (agent->speed() != kChaseSpeed) agent->setSpeed(kChaseSpeed);
+        }
+        distanceFromEnemy = kAttackDistance;
+        if (state::Global_Script::CurrLevelPlay == kGuardLevel || levelindex == kGuardLevel)
+            distanceFromEnemy = kGuardAttackDistance;
+    }
+    // The bar over its head says the fighter is up and may move.
+    const bool mayMove = damage && damage->HealthBar;
+    const engine::Vec3 targetAt = Target->transform().position();
+    const float d = distanceToTarget();
+
+    if (d > distanceFromPlayer) {
+        if (a) {
+            a->setBool("Run", false);
+            a->setBool("Fight", false);
+            a->setBool("Kick", false);
+        }
+        if (mayMove) setAgent(false);
+    }
+    if (d > distanceFromEnemy && d < distanceFromPlayer) {
+        faceOnLevel(transform(), targetAt);
+        if (a) {
+            a->setBool("Run", true);
+            a->setBool("Fight", false);
+            a->setBool("Kick", false);
+        }
+        if (mayMove) setAgent(true);
+    }
+    if (d < distanceFromEnemy) {
+        faceOnLevel(transform(), targetAt);
+        index_ = world().random().range(0, 2);
+        if (a) {
+            a->setBool("Run", false);
+            a->setBool("Fight", index_ == 0);
+            a->setBool("Kick", index_ == 1);
+        }
+        setHitColliders(HitColliders, true);
+    } else {
+        if (a) {
+            a->setBool("Fight", false);
+            a->setBool("Kick", false);
+        }
+        setHitColliders(HitColliders, false);
+    }
+    if (!healthy(damage)) {
+        if (a) {
+            a->setBool("Run", false);
+            a->setBool("Fight", false);
+        }
+        setAgent(false);
+    }
+    if (agent && agent->enabled()) chase(*agent, targetAt);
+}
+
+void EnemyController::Die() {
+    if (mDead) return;
+    mDead = true;
+    if (auto* a = anim.get()) {
+        world().log().info("Dead");
+        a->setTrigger("Dead");
+        a->setBool("Run", false);
+        a->setBool("Fight", false);
+        a->setBool("Kick", false);
+    }
+    setAgent(false);
+    setHitColliders(HitColliders, false);
+    world().destroy(gameObject(), kRemoveAfterDeath);
+    countKill(world());
+}
+
+}  // namespace game::world

@@ -1,0 +1,150 @@
+#include "game/world/pedestrians_controller.h"
+
+#include "engine/anim/animator.h"
+#include "engine/core/world.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "game/world/pedestrians_damage.h"
+#include "game/world/street_fight.h"
+#include "kits/vehicle/walker_ai.h"
+
+namespace game::world {
+
+namespace {
+constexpr float kStoppingDistance = 1;
+constexpr float kChaseSpeed = 3.5f;
+constexpr float kGoneAfterDeath = 3;
+}  // namespace
+
+void pedestriansController::onCreate() {
+    defineOperation("disableObject", [this] { disableObject(); });
+}
+
+void pedestriansController::onStart() {
+    if (engine::GameObject* hero = world().findWithTag("Player")) Target = hero;
+}
+
+void pedestriansController::onEnable() {
+    // Fighting, not strolling: the crowd walker lets go of the agent.
+    if (auto* walker = getComponent<kits::vehicle::WalkerAI>()) walker->setEnabled(false);
+    if (auto* agent = navAgent.get()) agent->setUpdateRotation(false);
+    if (auto* damage = getComponent<pedestriansDamage>())
+        showHealthBar(damage->HealthBar, gameObject(), true);
+}
+
+void pedestriansController::onDisable() {
+    if (!mDead) calmDown();
+}
+
+void pedestriansController::calmDown() {
+    if (auto* a = anim.get()) {
+        a->setBool("Run", false);
+        a->setBool("Fight", false);
+        a->setBool("Kick", false);
+    }
+    setHitColliders(HitColliders, false);
+    if (auto* damage = getComponent<pedestriansDamage>())
+        showHealthBar(damage->HealthBar, gameObject(), false);
+    if (auto* agent = navAgent.get()) {
+        agent->setUpdateRotation(true);
+        if (!agent->enabled()) agent->setEnabled(true);
+    }
+    if (auto* walker = getComponent<kits::vehicle::WalkerAI>()) walker->setEnabled(true);
+}
+
+void pedestriansController::setAgent(bool on) {
+    if (auto* agent = navAgent.get(); agent && agent->enabled() != on) agent->setEnabled(on);
+}
+
+void pedestriansController::onFrame() {
+    if (mDead) return;
+    auto* agent = navAgent.get();
+    auto* a = anim.get();
+    if (a && agent && a->hasParameter("Speed"))
+        a->setFloat("Speed", agent->enabled() ? glm::length(agent->velocity()) : 0.0f);
+    if (!present(Target)) {
+        if (a) {
+            a->setBool("Fight", false);
+            a->setBool("Kick", false);
+        }
+        setHitColliders(HitColliders, false);
+        if (agent && agent->enabled() && agent->hasPath()) agent->resetPath();
+        return;
+    }
+    auto* damage = getComponent<pedestriansDamage>();
+    if (damage && damage->enemyScaleUp) {
+        if (agent) {
+            if (agent->stoppingDistance() != kStoppingDistance)
+                agent->setStoppingDistance(kStoppingDistance);
+            if (agent->speed() != kChaseSpeed) agent->setSpeed(kChaseSpeed);
+        }
+        distanceFromEnemy = distanceFromPlayer;
+    }
+    const bool healthy = damage && damage->Health > 0;
+    engine::GameObject* target = Target.get();
+    const engine::Vec3 targetAt = target->transform().position();
+    const float d = glm::distance(transform().position(), targetAt);
+
+    if (d > distanceFromPlayer) {
+        if (a) {
+            a->setBool("Run", false);
+            a->setBool("Fight", false);
+            a->setBool("Kick", false);
+        }
+        if (healthy) setAgent(true);
+    }
+    if (d < distanceFromEnemy) {
+        faceOnLevel(transform(), targetAt);
+        faceOnLevel(target->transform(), transform().position());
+        index_ = world().random().range(0, 2);
+        if (a) {
+            a->setBool("Run", false);
+            a->setBool("Fight", index_ == 0);
+            a->setBool("Kick", index_ == 1);
+        }
+        setHitColliders(HitColliders, true);
+    } else {
+        if (a) {
+            a->setBool("Fight", false);
+            a->setBool("Kick", false);
+        }
+        setHitColliders(HitColliders, false);
+    }
+    if (!healthy) {
+        if (a) {
+            a->setBool("Run", false);
+            a->setBool("Fight", false);
+            a->setBool("Kick", false);
+        }
+        setAgent(false);
+        setHitColliders(HitColliders, false);
+    }
+    if (agent && agent->enabled()) {
+        faceOnLevel(transform(), targetAt);
+        chase(*agent, targetAt);
+    }
+}
+
+void pedestriansController::Die() {
+    if (mDead) return;
+    mDead = true;
+    if (auto* a = anim.get()) {
+        world().log().info("Dead");
+        a->setTrigger("Dead");
+        a->setBool("Run", false);
+        a->setBool("Fight", false);
+        a->setBool("Kick", false);
+        if (a->hasParameter("Speed")) a->setFloat("Speed", 0);
+    }
+    setAgent(false);
+    if (auto* walker = getComponent<kits::vehicle::WalkerAI>()) walker->setEnabled(false);
+    setHitColliders(HitColliders, false);
+    invoke("disableObject", kGoneAfterDeath);
+}
+
+void pedestriansController::disableObject() {
+    if (!purseObject.empty())
+        world().templates().create(purseObject, transform().position(), transform().rotation());
+    world().destroy(gameObject());
+}
+
+}  // namespace game::world

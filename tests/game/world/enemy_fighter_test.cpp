@@ -1,0 +1,189 @@
+// Enemy fighters: each keeps its own health, blows count once a second and only from the
+// hero's striking fists, they chase and strike with their limbs switched on only then, a
+// death is counted once with the career controller, and a fighter whose hero is gone idles.
+
+#include "game/world/enemy_controller.h"
+#include "game/world/enemy_damage.h"
+#include "street_fight_scene.h"
+
+namespace streetfight {
+namespace {
+
+using game::world::EnemyController;
+using game::world::EnemyDamage;
+
+EnemyDamage* damageOf(GameObject& o) {
+    return o.getComponent<EnemyDamage>();
+}
+
+bool anyLimbOn(GameObject& o) {
+    for (const auto& limb : o.getComponent<EnemyController>()->HitColliders)
+        if (limb->getComponent<physics::BoxCollider>()->enabled()) return true;
+    return false;
+}
+
+TEST(EnemyFighter, OneDeathLeavesTheOthersAtTheirOwnHealth) {
+    StreetScene s;
+    GameObject& thug = s.fighter("Enemy", Vec3(2.5f, 0, 0));
+    GameObject& zombie = s.fighter("Zombie", Vec3(-2.5f, 0, 0));
+    GameObject& alien = s.fighter("Allien", Vec3(0, 0, 2.5f));
+    s.step(2);
+    for (int i = 0; i < 4; ++i) {
+        s.strike(thug);
+        s.run(1.0);
+    }
+    EXPECT_TRUE(thug.getComponent<EnemyController>()->defeated());
+    EXPECT_EQ(damageOf(thug), nullptr);
+    for (GameObject* other : {&zombie, &alien}) {
+        ASSERT_NE(damageOf(*other), nullptr);
+        EXPECT_FLOAT_EQ(damageOf(*other)->Health, 100.0f) << other->name();
+        EXPECT_FALSE(other->getComponent<EnemyController>()->defeated());
+        EXPECT_TRUE(agent(*other).enabled()) << other->name() << " stopped fighting";
+    }
+    // The next fighter takes the full four blows, not one.
+    s.strike(zombie);
+    EXPECT_FLOAT_EQ(damageOf(zombie)->Health, 75.0f);
+    EXPECT_FALSE(zombie.getComponent<EnemyController>()->defeated());
+}
+
+// How a second contact is taken, by what touches, whether the hero strikes, and how long
+// after the first accepted blow.
+struct SecondContact {
+    const char* what;
+    bool punchHeld;
+    double after;
+    float healthLeft;
+};
+
+class SecondContactTest : public ::testing::TestWithParam<SecondContact> {};
+
+TEST_P(SecondContactTest, CountsOnlyStrikingFistsOnceASecond) {
+    const SecondContact& c = GetParam();
+    StreetScene s;
+    GameObject& thug = s.fighter("Enemy", Vec3(2.5f, 0, 0));
+    s.step(2);
+    s.strike(thug);
+    ASSERT_FLOAT_EQ(damageOf(thug)->Health, 75.0f);
+    s.run(c.after);
+    s.strike(thug, c.punchHeld);
+    EXPECT_FLOAT_EQ(damageOf(thug)->Health, c.healthLeft) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Blows, SecondContactTest,
+                         ::testing::Values(SecondContact{"a blow within the second", true, 0.3, 75},
+                                           SecondContact{"a blow after the second", true, 1.0, 50},
+                                           SecondContact{"a fist that does not strike", false, 1.0,
+                                                         75}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+TEST(EnemyFighter, AnythingButTheHerosFistIsIgnored) {
+    StreetScene s;
+    GameObject& thug = s.fighter("Enemy", Vec3(2.5f, 0, 0));
+    s.step(2);
+    s.fist->setTag("EnemyHand");
+    s.strike(thug);
+    EXPECT_FLOAT_EQ(damageOf(thug)->Health, 100.0f);
+}
+
+TEST(EnemyFighter, WithoutABarItOnlyFlinches) {
+    StreetScene s;
+    scenes::characters::FighterSettings noBar;
+    noBar.healthBar = false;
+    GameObject& thug = s.fighter("Enemy", Vec3(2.5f, 0, 0), noBar);
+    s.step(2);
+    for (int i = 0; i < 5; ++i) {
+        s.strike(thug);
+        s.run(1.0);
+    }
+    EXPECT_FLOAT_EQ(damageOf(thug)->Health, 100.0f);
+    EXPECT_FALSE(thug.getComponent<EnemyController>()->defeated());
+}
+
+TEST(EnemyFighter, ChasesThenStrikesWithItsLimbsOnOnlyWhileAttacking) {
+    StreetScene s;
+    GameObject& thug = s.fighter("Enemy", Vec3(10, 0, 0));
+    s.step(2);
+    EXPECT_TRUE(animator(thug).getBool("Run"));
+    EXPECT_FALSE(anyLimbOn(thug));
+    const float start = s.distanceToHero(thug);
+    bool attacked = false;
+    for (int i = 0; i < 150 && !attacked; ++i) {
+        s.step();
+        attacked = animator(thug).getBool("Fight") || animator(thug).getBool("Kick");
+    }
+    ASSERT_TRUE(attacked);
+    EXPECT_LT(s.distanceToHero(thug), start - 5);
+    EXPECT_TRUE(anyLimbOn(thug));
+    for (const auto& limb : thug.getComponent<EnemyController>()->HitColliders)
+        EXPECT_EQ(limb->tag(), "EnemyHand");
+}
+
+TEST(EnemyFighter, StaysPutBeyondItsChaseRadius) {
+    StreetScene s;
+    scenes::characters::FighterSettings near;
+    near.chaseRadius = 6;
+    GameObject& thug = s.fighter("Enemy", Vec3(12, 0, 0), near);
+    s.run(1.0);
+    EXPECT_FALSE(animator(thug).getBool("Run"));
+    EXPECT_FALSE(agent(thug).enabled());
+    EXPECT_NEAR(s.distanceToHero(thug), 12, 0.2f);
+}
+
+TEST(EnemyFighter, DeathsAreCountedOnceAndTheLastOneWinsTheLevel) {
+    StreetScene s;
+    CareerGamePlayManager& career = s.career(2);
+    GameObject& a = s.fighter("Enemy", Vec3(2.5f, 0, 0));
+    GameObject& b = s.fighter("Zombie", Vec3(-2.5f, 0, 0));
+    s.step(2);
+    for (int i = 0; i < 5; ++i) {  // one blow more than it takes
+        s.strike(a);
+        s.run(1.0);
+    }
+    EXPECT_EQ(CareerGamePlayManager::enemycount, 1);
+    EXPECT_FALSE(career.isInvoking("successFuntion"));
+    for (int i = 0; i < 4; ++i) {
+        s.strike(b);
+        s.run(1.0);
+    }
+    EXPECT_EQ(CareerGamePlayManager::enemycount, 2);
+    EXPECT_TRUE(career.isInvoking("successFuntion"));
+    // The fallen are taken away 5 s after they fell.
+    const Ref<GameObject> last = b;
+    s.run(4.5);
+    EXPECT_FALSE(last);
+}
+
+// What happens to the hero while a fighter is after him.
+struct HeroLeaves {
+    const char* how;
+    bool destroy;
+};
+
+class HeroLeavesTest : public ::testing::TestWithParam<HeroLeaves> {};
+
+TEST_P(HeroLeavesTest, TheFighterStopsAndIdles) {
+    StreetScene s;
+    GameObject& thug = s.fighter("Enemy", Vec3(6, 0, 0));
+    s.run(0.6);
+    ASSERT_TRUE(animator(thug).getBool("Run"));
+    if (GetParam().destroy)
+        s.world.destroy(*s.hero);
+    else
+        s.hero->setActive(false);
+    s.run(1.5);
+    const Vec3 at = thug.transform().position();
+    s.run(1.0);
+    EXPECT_FALSE(animator(thug).getBool("Run")) << GetParam().how;
+    EXPECT_FALSE(animator(thug).getBool("Fight"));
+    EXPECT_FALSE(animator(thug).getBool("Kick"));
+    EXPECT_FALSE(anyLimbOn(thug));
+    EXPECT_LT(glm::distance(at, thug.transform().position()), 0.05f) << GetParam().how;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hero, HeroLeavesTest,
+                         ::testing::Values(HeroLeaves{"destroyed", true},
+                                           HeroLeaves{"deactivated", false}),
+                         [](const auto& info) { return std::string(info.param.how); });
+
+}  // namespace
+}  // namespace streetfight
