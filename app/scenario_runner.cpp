@@ -345,7 +345,8 @@ ScenarioResult ScenarioRunner::run(const ParsedScenario& scenario, std::ostream&
             continue;
         }
         ++result.failed;
-        out << "line " << step.line << ": " << step.source << "\n  saw: " << failure << "\n";
+        out << "line " << step.line << ": " << shortened(step.source, 200)
+            << "\n  saw: " << shortened(failure, 400) << "\n";
         break;  // later steps build on this one
     }
     out << result.passed << " passed, " << result.failed << " failed\n";

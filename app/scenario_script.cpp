@@ -45,6 +45,15 @@ const char* compareText(Compare op) {
     return "?";
 }
 
+std::string shortened(std::string_view text, std::size_t most) {
+    if (text.size() <= most) return std::string(text);
+    // Cut on a whole UTF-8 character.
+    std::size_t cut = most;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return fmt::format("{}... ({} bytes)", text.substr(0, cut), text.size());
+}
+
 namespace {
 
 struct Token {
@@ -134,11 +143,12 @@ bool parseCondition(const std::vector<Token>& t, std::size_t from, std::size_t t
     };
     auto opValue = [&](std::size_t at) {
         if (!parseOp(t[at].text, c.op)) {
-            error = fmt::format("'{}' is not a comparison (== != < <= > >=)", t[at].text);
+            error =
+                fmt::format("'{}' is not a comparison (== != < <= > >=)", shortened(t[at].text));
             return false;
         }
         if (!parseNumber(t[at + 1].text, c.value)) {
-            error = fmt::format("'{}' is not a number", t[at + 1].text);
+            error = fmt::format("'{}' is not a number", shortened(t[at + 1].text));
             return false;
         }
         return true;
@@ -197,7 +207,7 @@ bool parseCondition(const std::vector<Token>& t, std::size_t from, std::size_t t
         c.text = t[from + 2].text;
         return true;
     }
-    error = fmt::format("unknown condition '{}'", kind);
+    error = fmt::format("unknown condition '{}'", shortened(kind));
     return false;
 }
 
@@ -205,12 +215,12 @@ bool parseStep(const std::vector<Token>& t, Step& s, std::string& error) {
     const std::string& verb = t[0].text;
     const std::size_t n = t.size();
     auto need = [&](std::size_t count, const char* shape) {
-        if (n != count) error = fmt::format("'{}' takes the form: {}", verb, shape);
+        if (n != count) error = fmt::format("'{}' takes the form: {}", shortened(verb), shape);
         return n == count;
     };
     auto number = [&](const std::string& text, double& out) {
         if (!parseNumber(text, out)) {
-            error = fmt::format("'{}' is not a number", text);
+            error = fmt::format("'{}' is not a number", shortened(text));
             return false;
         }
         return true;
@@ -242,7 +252,7 @@ bool parseStep(const std::vector<Token>& t, Step& s, std::string& error) {
         if (!number(t[2].text, s.number)) return false;
         if (s.number != std::floor(s.number) || s.number < -2147483648.0 ||
             s.number > 2147483647.0) {
-            error = fmt::format("'{}' is not a 32-bit integer", t[2].text);
+            error = fmt::format("'{}' is not a 32-bit integer", shortened(t[2].text));
             return false;
         }
         return true;
@@ -304,7 +314,7 @@ bool parseStep(const std::vector<Token>& t, Step& s, std::string& error) {
         s.condition = c;
         return true;
     }
-    error = fmt::format("unknown step '{}'", verb);
+    error = fmt::format("unknown step '{}'", shortened(verb));
     return false;
 }
 

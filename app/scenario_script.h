@@ -87,4 +87,7 @@ struct ParsedScenario {
 
 ParsedScenario parseScenario(std::string_view text);
 
+// `text` as messages show it: cut after `most` bytes, saying how long it was.
+std::string shortened(std::string_view text, std::size_t most = 60);
+
 }  // namespace app

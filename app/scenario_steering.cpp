@@ -134,9 +134,10 @@ std::string HeroWalk::whereabouts() const {
     const GameObject* goal = mGoal.get();
     if (!hero || !goal) return "the hero or the goal is gone";
     const Vec3 p = hero->transform().position();
-    return fmt::format("the hero stands at {}, {:.1f} m from {} at {}", at(p),
+    return fmt::format("the hero stands at {}, {:.1f} m from {} at {}{}", at(p),
                        glm::distance(p, goal->transform().position()), mGoalName,
-                       at(goal->transform().position()));
+                       at(goal->transform().position()),
+                       mWorld.time().timeScale == 0 ? " (the game is paused)" : "");
 }
 
 bool HeroWalk::plan() {

@@ -10,6 +10,7 @@
 #include "engine/input/input.h"
 #include "engine/input/virtual_controls.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "game/player/third_person_user_control.h"
 #include "game/state/layers.h"
@@ -28,9 +29,9 @@ constexpr double kFrame = 0.02;
 class GoWorld {
   public:
     // The wall stands across the way, 6 m ahead, 12 m wide; the goal is 12 m ahead.
-    explicit GoWorld(float cameraYaw = 0) {
+    explicit GoWorld(float cameraYaw = 0, bool wall = true) {
         box("Floor", Vec3(0, -0.5f, 0), Vec3(60, 1, 60));
-        box("Wall", Vec3(0, 1.5f, 6), Vec3(12, 3, 0.5f));
+        if (wall) box("Wall", Vec3(0, 1.5f, 6), Vec3(12, 3, 0.5f));
         hero = &scenes::hero::buildHero(world, Vec3(0));
         control = hero->getComponent<ThirdPersonUserControl>();
         GameObject& rig = scenes::hero::buildPlayerCamera(world, *hero);
@@ -110,6 +111,17 @@ TEST(Go, StepsIntoTheGoalsTriggerVolume) {
     auto [result, out] = w.play("go goal within 30\n");
     EXPECT_TRUE(result.ok()) << out;
     EXPECT_GT(w.toGoal(), 2.5f);
+}
+
+TEST(Go, GetsRoundWhatTheMeshDoesNotKnow) {
+    // A crate on a body is left out of the walkable ground: the path runs straight into it,
+    // and only being stuck shows it is there.
+    GoWorld w(0, false);
+    GameObject& crate = w.box("Crate", Vec3(0.3f, 0.6f, 5), Vec3(2.5f, 1.2f, 0.8f));
+    crate.addComponent<physics::RigidBody>().setKinematic(true);
+    auto [result, out] = w.play("go goal within 30\n");
+    EXPECT_TRUE(result.ok()) << out;
+    EXPECT_LE(w.toGoal(), app::kArriveDistance + 0.1f);
 }
 
 TEST(Go, FailsWithWhatItSaw) {

@@ -176,3 +176,12 @@ TEST(ScenarioScript, BlankLinesCommentsAndWindowsLineEnds) {
     ASSERT_EQ(parsed.steps.size(), 1u);
     EXPECT_EQ(parsed.steps[0].line, 3);
 }
+
+TEST(ScenarioScript, MessagesQuoteLongInputCut) {
+    const std::string huge(100000, '7');
+    const auto parsed = parseScenario("wait 1x" + huge + "\n");
+    EXPECT_FALSE(parsed.ok());
+    EXPECT_LT(parsed.error.size(), 120u) << parsed.error;
+    EXPECT_NE(parsed.error.find("(100002 bytes)"), std::string::npos) << parsed.error;
+    EXPECT_EQ(app::shortened("short"), "short");
+}
