@@ -20,6 +20,7 @@
 #include "game/player/third_person_user_control.h"
 #include "game/player/wall_crawler.h"
 #include "game/state/layers.h"
+#include "game/world/kickhit.h"
 #include "kits/behaviour/behaviour_manager.h"
 #include "kits/behaviour/orbit_camera.h"
 #include "scenes/data_files.h"
@@ -140,6 +141,7 @@ game::player::ThirdPersonCharacter& addGroundRig(World& world, GameObject& hero,
     sphere.setRadius(1.5f);
     sphere.setTrigger(true);
     sphere.setEnabled(false);
+    kick.addComponent<game::world::kickhit>();
     character.superkick = kick;
 
     hero.addComponent<game::player::WallCrawler>();

@@ -8,7 +8,7 @@
 // (a sleeping BehaviourManager with the walking and flight behaviours), the footstep source,
 // and the children the rig works with:
 //   RefRopeOrigin, RefRopeEnd, Rope   the web rope's hand anchor, far end and line
-//   superkick                         the super kick's sphere trigger (off until a kick)
+//   superkick                         the super kick's trigger and kickhit (off until a kick)
 //   playerCom                         what flight hides: the ground rig runs while it shows
 //   CapeMesh, MufralMesh              meshes the controllers dress
 //   FightSound, Player Dead Sound     made only when the scene has none of its own
