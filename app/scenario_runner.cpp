@@ -329,8 +329,9 @@ std::string ScenarioRunner::performFace(const Step& s) {
         }
         if (i > 0 && !advance()) return stoppedMessage();
     }
-    return fmt::format("not within {} s: the view looks {:.1f} degrees off {}", s.number,
-                       turn.offBy(), s.a);
+    return fmt::format("not within {} s: the view looks {:.1f} degrees off {}{}", s.number,
+                       turn.offBy(), s.a,
+                       mWorld.time().timeScale == 0 ? " (the game is paused)" : "");
 }
 
 ScenarioResult ScenarioRunner::run(const ParsedScenario& scenario, std::ostream& out) {

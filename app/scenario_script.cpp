@@ -191,7 +191,9 @@ bool parseCondition(const std::vector<Token>& t, std::size_t from, std::size_t t
     if (kind == "count") {
         if (!need(4, "count TAG OP N")) return false;
         c.kind = Condition::Kind::Count;
-        c.subject = t[from + 1].text;
+        // "tag:Enemy" reads as the tag it names, as it does for objects.
+        c.subject =
+            t[from + 1].text.starts_with("tag:") ? t[from + 1].text.substr(4) : t[from + 1].text;
         return opValue(from + 2);
     }
     if (kind == "text" || kind == "state") {

@@ -117,9 +117,11 @@ face robber1 within 2.5
 until dead robber1 within 86400
 expect alive hero
 expect count Enemy <= 3
+expect count tag:Enemy == 0
 )");
     ASSERT_TRUE(parsed.ok()) << parsed.error;
-    ASSERT_EQ(parsed.steps.size(), 7u);
+    ASSERT_EQ(parsed.steps.size(), 8u);
+    EXPECT_EQ(parsed.steps[7].condition->subject, "Enemy");
     EXPECT_EQ(parsed.steps[0].kind, Step::Kind::Go);
     EXPECT_EQ(parsed.steps[0].a, "startPoint4");
     EXPECT_EQ(parsed.steps[0].number, 60.0) << "go walks for 60 s unless told";
