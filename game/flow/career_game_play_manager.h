@@ -39,7 +39,6 @@ class CareerGamePlayManager : public MissionController {
     inline static bool Inputgiven = false;
 
     // ---- scene data, in the designer's order ----
-    engine::Ref<engine::ui::Text> coinText;
     engine::Ref<engine::ui::Text> enemyCounter;
     engine::Ref<engine::GameObject> dialogaward;
     engine::Ref<engine::GameObject> loadingPanel;
@@ -64,7 +63,6 @@ class CareerGamePlayManager : public MissionController {
     std::vector<std::shared_ptr<engine::render::Material>> MufralMaterial;
     std::vector<engine::Ref<engine::GameObject>> glassesList;
     std::vector<engine::Ref<engine::GameObject>> hatList;
-    engine::Ref<engine::GameObject> permissionPanel;
     engine::Ref<engine::GameObject> pauseBtn;
     engine::Ref<engine::GameObject> pausePanel;
     engine::Ref<engine::GameObject> successPanel;

@@ -13,7 +13,8 @@ class World;
 }
 namespace engine::ui {
 class Image;
-}
+class Text;
+}  // namespace engine::ui
 
 namespace game::flow {
 
@@ -39,6 +40,8 @@ class MissionController : public engine::Component {
     engine::Ref<engine::GameObject> getOutButton;
     engine::Ref<engine::GameObject> missionVehicle;
     engine::Ref<engine::ui::Image> healthBar;
+    engine::Ref<engine::ui::Text> coinText;
+    engine::Ref<engine::GameObject> permissionPanel;
     std::vector<engine::Ref<engine::GameObject>> Missions;
 };
 

@@ -5,6 +5,7 @@
 #include "kits/vehicle/vehicle_camera.h"
 #include "kits/vehicle/vehicle_entry.h"
 #include "scenes/hero/hero_controls.h"
+#include "scenes/hero/hero_missions.h"
 #include "scenes/hero/hero_template.h"
 
 namespace scenes {
@@ -15,6 +16,7 @@ GameObject& buildCareerHero(World& world, const Vec3& position) {
     GameObject& hero = hero::buildHero(world, position);
     if (!hero.getComponent<kits::vehicle::VehicleEntry>())
         hero.addComponent<kits::vehicle::VehicleEntry>();
+    hero::addHeroMissionParts(world, hero);
     hero::ensureHeroBindings(world.ensureSystem<input::Input>());
     return hero;
 }

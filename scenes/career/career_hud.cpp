@@ -10,6 +10,7 @@
 #include "game/flow/career_game_play_manager.h"
 #include "game/flow/statement.h"
 #include "game/frontend/game_ui.h"
+#include "game/player/player_handler.h"
 #include "kits/vehicle/vehicle_control.h"
 #include "scenes/career/hold_binding.h"
 #include "scenes/hero/hero_controls.h"
@@ -71,13 +72,23 @@ void buildGameCanvas(World& world, CareerGamePlayManager& m, Statement& s) {
     if (GameObject* stick = world.findIncludingInactive("WalkJoystick")) m.playerJoystick = stick;
     if (GameObject* fly = world.findIncludingInactive("flyingButton")) m.flybutton = fly;
     GameObject& hose =
-        ui::button(hud, "fireButton", "HOSE", {{1, 0}, {-90, 320}, {110, 110}}, {}, kGreen)
+        ui::button(hud, "fireButton", "HOSE", {{1, 1}, {-90, -200}, {130, 130}}, {}, kGreen)
             .gameObject();
     hose.addComponent<engine::ui::OnScreenButton>().setButtonName("Hose");
     hose.addComponent<HoldBinding>("Hose", on(m, &CareerGamePlayManager::Hosingtrue),
                                    on(m, &CareerGamePlayManager::Hosingfalse));
     hose.setActive(false);
     m.fireButton = hose;
+
+    // The rescue button: shown by a rescue spot, while the stick is away.
+    auto& rescue = ui::button(
+        canvas, "rescueButton", "PICK UP", {{1, 0}, {-120, 200}, {190, 110}},
+        [&world] {
+            if (GameObject* hero = world.findWithTag("Player"))
+                if (auto* h = hero->getComponent<game::player::Player_Handler>()) h->GetCharacter();
+        },
+        kGreen);
+    rescue.gameObject().setActive(false);
 
     // Vehicles: the kit's vehicle control shows and hides these.
     auto& getIn =
@@ -178,6 +189,16 @@ void buildPanels(World& world, CareerGamePlayManager& m) {
 
     GameObject& permission = outcome("permissionPanel", "MAY I HELP YOU?", ui::Colour::white());
     m.permissionPanel = permission;
+    auto handler = [&world](void (game::player::Player_Handler::*fn)()) {
+        return [&world, fn] {
+            if (GameObject* hero = world.findWithTag("Player"))
+                if (auto* h = hero->getComponent<game::player::Player_Handler>()) (h->*fn)();
+        };
+    };
+    ui::button(permission, "allowPermission", "YES", {{0.5f, 0}, {-150, 70}, {200, 64}},
+               handler(&game::player::Player_Handler::allowPermission), kGreen);
+    ui::button(permission, "deniedPermission", "NO", {{0.5f, 0}, {150, 70}, {200, 64}},
+               handler(&game::player::Player_Handler::deniedPermission), kRed);
 
     GameObject& loading = ui::panel(canvas, "loadingPanel", ui::kFill, {0, 0, 0, 1}, false);
     m.LoadingBar = ui::bar(loading, "LoadingBar", {{0.5f, 0.3f}, {0, 0}, {700, 30}},
@@ -185,6 +206,13 @@ void buildPanels(World& world, CareerGamePlayManager& m) {
     m.LoadingText = ui::label(loading, "LoadingText", "", 30, {{0.5f, 0.3f}, {0, 50}, {300, 50}});
     m.LoadingText->setRichText(true);
     m.loadingPanel = loading;
+
+    // The fade to black that covers placing the hero before a mission giver.
+    GameObject& fadeCanvas = ui::canvas(world, "fadeCanvas", 20);
+    GameObject& fade = ui::panel(fadeCanvas, "fadeImage", ui::kFill, {0, 0, 0, 0}, false);
+    auto& black = fade.addComponent<engine::ui::Image>();
+    black.setColour({0, 0, 0, 0});
+    black.setRaycastTarget(false);
 }
 
 }  // namespace

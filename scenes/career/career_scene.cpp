@@ -12,6 +12,7 @@
 #include "game/flow/career_game_play_manager.h"
 #include "game/flow/statement.h"
 #include "game/flow/vehicle_bridge.h"
+#include "game/player/player_handler.h"
 #include "game/state/layers.h"
 #include "game/state/prefs.h"
 #include "game/world/completed.h"
@@ -21,6 +22,8 @@
 #include "kits/vehicle/vehicle_control.h"
 #include "scenes/career/career_hero.h"
 #include "scenes/career/career_hud.h"
+#include "scenes/career/floating_popups.h"
+#include "scenes/career/hose_rig.h"
 #include "scenes/city/city_builder.h"
 #include "scenes/data_files.h"
 #include "scenes/levels/level_loader.h"
@@ -172,6 +175,13 @@ void buildCareerScene(World& world) {
     typing.addComponent<audio::AudioSource>(typingSettings);
 
     buildCareerHud(world, m, statement);
+    buildFloatingPopups(world, m);
+    buildHoseRig(world, m);
+    if (auto* handler = hero.getComponent<game::player::Player_Handler>()) {
+        handler->rescueButton = world.findIncludingInactive("gameCanvas/rescueButton");
+        if (GameObject* fade = world.findIncludingInactive("fadeCanvas/fadeImage"))
+            handler->fadeImage = fade->getComponent<ui::Image>();
+    }
     if (auto* control = m.gameCanvas->getComponent<kits::vehicle::VehicleControl>())
         control->vehicleCamera = cameraRig.getComponent<kits::vehicle::VehicleCamera>();
     buildLevels(world, m, data);
