@@ -70,6 +70,9 @@ bool inVehicle() {
 void CareerGamePlayManager::onCreate() {
     instance = this;
     enemycount = 0;
+    // A level starts with no head statement shown: one left over from another level of the
+    // run would keep level 0's phone call from ringing.
+    state::Global_Script::CurrStatement = 0;
     if (auto* t = coinText.get()) t->setText(std::to_string(world().prefs().getInt(prefs::kCoins)));
     levelindex = world().prefs().getInt(prefs::kCareerLevel);
     if (auto* cam = playerCamera.get())

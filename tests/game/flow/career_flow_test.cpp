@@ -165,3 +165,13 @@ TEST_F(CareerFlow, TheRobbersCounterRestartsAtZero) {
     f.controller().leveling();
     EXPECT_EQ(f.text("enemyCounter"), "0/3");
 }
+
+TEST_F(CareerFlow, ALevelStartForgetsTheHeadStatementOfTheLevelBefore) {
+    game::state::Global_Script::CurrStatement = 6;  // the stolen item, picked up in level 5
+    CareerFixture f(0, 5);
+    EXPECT_EQ(game::state::Global_Script::CurrStatement, 0);
+    f.run(6);
+    Statement::instance->startMissionBottom();
+    EXPECT_TRUE(f.object("phoneCallPanel").activeSelf());
+    EXPECT_FALSE(f.object("statementPanel").activeSelf());
+}
