@@ -14,6 +14,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
+#include "game/player/third_person_character.h"
 #include "game/player/third_person_user_control.h"
 #include "kits/vehicle/vehicle_control.h"
 
@@ -196,6 +197,13 @@ Steering HeroWalk::update(float dt) {
     }
     if (!hero->activeInHierarchy()) {
         mProblem = "the hero is inactive";
+        return Steering::Failed;
+    }
+    // On a wall the walking stick does nothing; the crawl stick climbs.
+    if (const auto* character = hero->getComponent<game::player::ThirdPersonCharacter>();
+        character && groundControl(*hero) &&
+        character->CameraMode == game::player::CharacterCameraMode::Crawller) {
+        mProblem = "the hero crawls on a wall: go walks him on the ground";
         return Steering::Failed;
     }
 

@@ -12,6 +12,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
+#include "game/player/third_person_character.h"
 #include "game/player/third_person_user_control.h"
 #include "game/state/layers.h"
 #include "kits/behaviour/orbit_camera.h"
@@ -140,6 +141,15 @@ TEST(Go, FailsWithWhatItSaw) {
         EXPECT_EQ(result.failed, 1) << c.script;
         EXPECT_NE(out.find(c.saw), std::string::npos) << out;
     }
+}
+
+TEST(Go, RefusesAHeroOnAWall) {
+    GoWorld w;
+    w.hero->getComponent<game::player::ThirdPersonCharacter>()->CameraMode =
+        game::player::CharacterCameraMode::Crawller;
+    auto [result, out] = w.play("go goal\n");
+    EXPECT_EQ(result.failed, 1);
+    EXPECT_NE(out.find("saw: the hero crawls on a wall"), std::string::npos) << out;
 }
 
 TEST(Go, StopsWhenAStopIsAsked) {
