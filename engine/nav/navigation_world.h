@@ -89,7 +89,9 @@ class NavigationWorld : public System {
     void sceneLoaded(World& world) override;
     void sceneUnloading(World& world) override;
 
+    // Engine-internal: the mesh and the Detour crowd behind it (benchmarks compare with it).
     struct Impl;
+    Impl& impl() { return *mImpl; }
 
   private:
     friend class NavMeshAgent;

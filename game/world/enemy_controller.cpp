@@ -23,6 +23,7 @@ constexpr float kRemoveAfterDeath = 5;
 void EnemyController::onStart() {
     // Left empty in the scene: the hero.
     if (!Target) Target = heroBody(world());
+    mDamage = getComponent<EnemyDamage>();
     levelindex = world().prefs().getInt(state::prefs::kCareerLevel);
     // It turns to face whom it fights; the agent only moves it.
     if (auto* agent = navAgent.get()) agent->setUpdateRotation(false);
@@ -57,7 +58,7 @@ void EnemyController::onFrame() {
         idle();
         return;
     }
-    auto* damage = getComponent<EnemyDamage>();
+    EnemyDamage* damage = mDamage.get();
     auto* agent = navAgent.get();
     auto* a = anim.get();
     if (damage && damage->enemyScaleUp) {

@@ -13,6 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "game/world/defeatable.h"
+#include "game/world/enemy_damage.h"
 
 namespace engine::nav {
 class NavMeshAgent;
@@ -22,8 +23,6 @@ class Animator;
 }
 
 namespace game::world {
-
-class EnemyDamage;
 
 class EnemyController : public engine::Component, public Defeatable {
   public:
@@ -48,6 +47,8 @@ class EnemyController : public engine::Component, public Defeatable {
     float distanceToTarget() const;
     bool healthy(const EnemyDamage* damage) const;
 
+    // Found at start; empty once the fighter is beaten.
+    engine::Ref<EnemyDamage> mDamage;
     bool mDead = false;
 };
 

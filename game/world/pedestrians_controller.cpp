@@ -21,6 +21,7 @@ void pedestriansController::onCreate() {
 
 void pedestriansController::onStart() {
     if (engine::GameObject* hero = world().findWithTag("Player")) Target = hero;
+    mDamage = getComponent<pedestriansDamage>();
 }
 
 void pedestriansController::onEnable() {
@@ -70,7 +71,7 @@ void pedestriansController::onFrame() {
         if (agent && agent->enabled() && agent->hasPath()) agent->resetPath();
         return;
     }
-    auto* damage = getComponent<pedestriansDamage>();
+    pedestriansDamage* damage = mDamage.get();
     if (damage && damage->enemyScaleUp) {
         if (agent) {
             if (agent->stoppingDistance() != kStoppingDistance)

@@ -12,6 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "game/world/defeatable.h"
+#include "game/world/pedestrians_damage.h"
 
 namespace engine::nav {
 class NavMeshAgent;
@@ -51,6 +52,7 @@ class pedestriansController : public engine::Component, public Defeatable {
     void calmDown();
     void setAgent(bool on);
 
+    engine::Ref<pedestriansDamage> mDamage;
     bool mDead = false;
 };
 

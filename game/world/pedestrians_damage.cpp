@@ -27,6 +27,11 @@ void pedestriansDamage::onCreate() {
     defineOperation("EnemyhealthDownFun", [this] { EnemyhealthDownFun(); });
 }
 
+pedestriansController* pedestriansDamage::fighting() {
+    if (!mFighting) mFighting = getComponent<pedestriansController>();
+    return mFighting.get();
+}
+
 void pedestriansDamage::onStart() {
     Target = heroBody(world());
     Health = MaxHealth;
@@ -43,8 +48,7 @@ void pedestriansDamage::onFrame() {
     if (!target || !target->activeInHierarchy()) return;
     const float d = glm::distance(transform().position(), target->transform().position());
     if (d >= distanceFromPlayer) {
-        if (auto* fighting = getComponent<pedestriansController>(); fighting && fighting->enabled())
-            fighting->setEnabled(false);
+        if (auto* f = fighting(); f && f->enabled()) f->setEnabled(false);
         if (auto* a = anim.get()) {
             a->setBool("Fight", false);
             a->setBool("Kick", false);
@@ -70,8 +74,8 @@ void pedestriansDamage::onTriggerEnter(engine::physics::Collider& other) {
 void pedestriansDamage::EnemyHealth() {
     playHitEffect(gameObject(), Target.get());
     if (HealthBar) Health -= hitDamage;
-    auto* fighting = getComponent<pedestriansController>();
-    if (fighting && !fighting->enabled()) fighting->setEnabled(true);
+    pedestriansController* f = fighting();
+    if (f && !f->enabled()) f->setEnabled(true);
     if (Health <= 0) {
         disableBoxColliders(gameObject());
         showHealthBar(HealthBar, gameObject(), false);
@@ -79,11 +83,11 @@ void pedestriansDamage::EnemyHealth() {
         enemyHealth = false;
         cancelInvoke();
         world().destroy(*this);
-        if (fighting) fighting->Die();
+        if (f) f->Die();
         return;
     }
-    if (fighting)
-        if (auto* a = fighting->anim.get()) a->setTrigger("Hit3");
+    if (f)
+        if (auto* a = f->anim.get()) a->setTrigger("Hit3");
 }
 
 }  // namespace game::world

@@ -18,6 +18,8 @@ class Animator;
 
 namespace game::world {
 
+class pedestriansController;
+
 class pedestriansDamage : public engine::Component {
   public:
     float MaxHealth = 60;
@@ -42,6 +44,10 @@ class pedestriansDamage : public engine::Component {
 
     void EnemyHealth();
     void EnemyhealthDownFun() { enemyHealth = true; }
+
+  private:
+    pedestriansController* fighting();
+    engine::Ref<pedestriansController> mFighting;
 };
 
 }  // namespace game::world

@@ -24,6 +24,7 @@ void robberScrip::onCreate() {
 void robberScrip::onStart() {
     // Left empty in the scene: the hero.
     if (!Target) Target = heroBody(world());
+    mDamage = getComponent<EnemyDamage>();
     if (auto* agent = navAgent.get()) agent->setUpdateRotation(false);
 }
 
@@ -48,7 +49,7 @@ void robberScrip::onFrame() {
         idle();
         return;
     }
-    auto* damage = getComponent<EnemyDamage>();
+    EnemyDamage* damage = mDamage.get();
     auto* agent = navAgent.get();
     auto* a = anim.get();
     if (damage && damage->enemyScaleUp) {

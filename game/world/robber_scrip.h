@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "game/world/defeatable.h"
+#include "game/world/enemy_damage.h"
 
 namespace engine::nav {
 class NavMeshAgent;
@@ -44,6 +45,7 @@ class robberScrip : public engine::Component, public Defeatable {
     void idle();
     void setAgent(bool on);
 
+    engine::Ref<EnemyDamage> mDamage;
     bool mDead = false;
 };
 

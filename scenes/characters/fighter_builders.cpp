@@ -88,6 +88,15 @@ void wireDamage(engine::World& world, GameObject& root, game::world::EnemyDamage
         damage.PlayerDead = cry;
 }
 
+// Street characters never touch one another: the crowd keeps them apart, and their fists and
+// hit volumes are for the hero alone.
+void keepStreetCharactersApart(engine::World& world) {
+    auto& physics = world.ensureSystem<engine::physics::PhysicsWorld>();
+    physics.setIgnoreLayerCollision(layer::Enemy, layer::Enemy);
+    physics.setIgnoreLayerCollision(layer::Enemy, layer::Pedestrian);
+    physics.setIgnoreLayerCollision(layer::Pedestrian, layer::Pedestrian);
+}
+
 void ensurePurse(engine::World& world, const std::string& purse) {
     if (purse == "Purse") definePurse(world);
 }
@@ -100,6 +109,7 @@ bool isFighterKind(const std::string& tag) {
 
 void buildEnemyFighter(engine::World& world, GameObject& root, const FighterSettings& s) {
     world.beginBatch();
+    keepStreetCharactersApart(world);
     if (!isFighterKind(root.tag())) root.setTag("Enemy");
     root.setLayer(layer::Enemy);
     StreetBody body = buildStreetBody(world, root, lookOf(root.tag()), "fighter.json");
@@ -116,6 +126,7 @@ void buildEnemyFighter(engine::World& world, GameObject& root, const FighterSett
 
 void buildRobber(engine::World& world, GameObject& root, const RobberSettings& s) {
     world.beginBatch();
+    keepStreetCharactersApart(world);
     // A robber's blows and cries are a street enemy's, unless its tag names another kind.
     if (!isFighterKind(root.tag())) root.setTag("Enemy");
     root.setLayer(layer::Enemy);
@@ -141,6 +152,7 @@ void buildRobber(engine::World& world, GameObject& root, const RobberSettings& s
 
 void buildPedestrian(engine::World& world, GameObject& root, const PedestrianSettings& s) {
     world.beginBatch();
+    keepStreetCharactersApart(world);
     root.setTag("Human");
     root.setLayer(layer::Pedestrian);
     StreetBody body = buildStreetBody(world, root, Look::Civilian, "civilian.json", s.variant);

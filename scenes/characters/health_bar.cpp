@@ -20,14 +20,8 @@ constexpr float kBorder = 0.025f;
 void FaceCamera::onAfterMovement() {
     auto* cameras = world().system<render::Cameras>();
     const render::Camera* camera = cameras ? cameras->main() : nullptr;
-    if (!camera) return;
-    const Vec3 eye = camera->transform().position();
-    const Vec3 at = transform().position();
-    Vec3 away = at - eye;
-    away.y = 0;
-    if (glm::dot(away, away) < 1e-6f) return;
-    // Face the camera: the bar's +Z points away from it, so its front shows.
-    transform().lookAt(at + away);
+    // Parallel to the screen, so the gauge reads the same wherever the fighter stands.
+    if (camera) transform().setRotation(camera->transform().rotation());
 }
 
 GameObject& buildHealthBar(engine::World& world, GameObject& owner, float height,

@@ -13,7 +13,7 @@ class World;
 
 namespace scenes::characters {
 
-// Keeps its object turned toward the main camera (after everything has moved).
+// Keeps its object turned as the main camera is (after everything has moved).
 class FaceCamera : public engine::Component {
   public:
     void onAfterMovement() override;
