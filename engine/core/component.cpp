@@ -79,12 +79,13 @@ void Component::defineOperation(std::string name, std::function<void()> fn) {
 }
 
 void Component::defineMessage(std::string name, std::function<void(const std::any&)> fn) {
+    auto shared = std::make_shared<const std::function<void(const std::any&)>>(std::move(fn));
     for (auto& op : mOperations)
         if (op.name == name) {
-            op.fn = std::move(fn);
+            op.fn = std::move(shared);
             return;
         }
-    mOperations.push_back({std::move(name), std::move(fn)});
+    mOperations.push_back({std::move(name), std::move(shared)});
 }
 
 bool Component::handles(std::string_view name) const {
@@ -95,8 +96,8 @@ bool Component::handles(std::string_view name) const {
 bool Component::callOperation(std::string_view name, const std::any& arg) {
     for (auto& op : mOperations)
         if (op.name == name) {
-            auto fn = op.fn;  // the operation may redefine itself
-            fn(arg);
+            const auto fn = op.fn;  // the operation may redefine itself
+            (*fn)(arg);
             return true;
         }
     return false;

@@ -6,6 +6,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -125,9 +126,11 @@ class Component {
     bool mDestroyed = false;
     std::int32_t mSlot[kHookCount] = {-1, -1, -1};
     std::int32_t mStartSlot = -1;
+    // Shared, so a call holds the operation alive (it may redefine itself) without copying
+    // it: messages sent every physics step allocate nothing.
     struct NamedOperation {
         std::string name;
-        std::function<void(const std::any&)> fn;
+        std::shared_ptr<const std::function<void(const std::any&)>> fn;
     };
     std::vector<NamedOperation> mOperations;
 };
