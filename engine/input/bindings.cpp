@@ -65,6 +65,7 @@ Bindings makeDefaults() {
         button("Dock", {Key::E}, {}, {GB::RightShoulder}),
         button("Punch", {Key::F}, {}, {GB::X}),
         button("Kick", {Key::G}, {}, {GB::Y}),
+        button("Hose", {Key::H}, {}, {GB::LeftShoulder}),
         button("Fly", {Key::Q}, {}, {GB::DPadUp}),
     };
     return b;

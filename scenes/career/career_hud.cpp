@@ -61,8 +61,11 @@ void buildGameCanvas(World& world, CareerGamePlayManager& m, Statement& s) {
     m.enemyCounter = ui::label(enemies, "enemyCounter", "0/3", 30, ui::kFill);
     GameObject& damage = ui::panel(canvas, "damageEffect", ui::kFill, {0.8f, 0, 0, 0.25f}, false);
     m.damageEffect = damage;
-    m.purseObject = world.createObject("purseObject");
-    m.purseObject->setActive(false);
+    // The stolen bag in the hero's keeping, shown from its pick-up to its return.
+    GameObject& purse = ui::panel(canvas, "purseObject", {{0, 1}, {130, -120}, {220, 48}},
+                                  {0.45f, 0.25f, 0.1f, 0.9f}, false);
+    ui::label(purse, "purseLabel", "BAG RECOVERED", 24, ui::kFill, {1, 0.85f, 0.4f, 1});
+    m.purseObject = purse;
 
     // The control HUD: hidden while statements, cut scenes and outcomes are up.
     GameObject& hud = ui::panel(canvas, "completeUI", ui::kFill);
@@ -71,10 +74,9 @@ void buildGameCanvas(World& world, CareerGamePlayManager& m, Statement& s) {
     hero::buildHeroControls(world, hud);
     if (GameObject* stick = world.findIncludingInactive("WalkJoystick")) m.playerJoystick = stick;
     if (GameObject* fly = world.findIncludingInactive("flyingButton")) m.flybutton = fly;
+    // A kit button, so a finger or the mouse holds it down (a plain button only clicks).
     GameObject& hose =
-        ui::button(hud, "fireButton", "HOSE", {{1, 1}, {-90, -200}, {130, 130}}, {}, kGreen)
-            .gameObject();
-    hose.addComponent<engine::ui::OnScreenButton>().setButtonName("Hose");
+        ui::kitButton(hud, "fireButton", "HOSE", {{1, 1}, {-90, -200}, {130, 130}}, "Hose", kGreen);
     hose.addComponent<HoldBinding>("Hose", on(m, &CareerGamePlayManager::Hosingtrue),
                                    on(m, &CareerGamePlayManager::Hosingfalse));
     hose.setActive(false);

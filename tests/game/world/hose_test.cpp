@@ -99,3 +99,61 @@ TEST_F(HoseNozzle, TheOneKeyHidesAndShowsTheJetWhileItKeepsSpraying) {
 }
 
 }  // namespace
+
+// The career HUD's HOSE button: held with a finger, the mouse or the keyboard's H, it holds the
+// hose on through the controller; let go, it lets it go.
+#include "engine/core/device.h"
+#include "engine/ui/rect_transform.h"
+#include "game/flow/career_game_play_manager.h"
+#include "game/flow/statement.h"
+#include "scenes/career/career_hud.h"
+
+namespace {
+
+class HoseButton : public ::testing::Test {
+  protected:
+    HoseButton() : keys(w) {
+        Hose::Hosing = false;
+        GameObject& c = w.createObject("controller");
+        controller = &c.addComponent<game::flow::CareerGamePlayManager>();
+        auto& statement = w.createObject("statement").addComponent<game::flow::Statement>();
+        scenes::buildCareerHud(w, *controller, statement);
+        controller->fireButton->setActive(true);
+        w.frame(kFrame);
+        centre = controller->fireButton->getComponent<ui::RectTransform>()->screenCenter();
+    }
+    ~HoseButton() override { Hose::Hosing = false; }
+
+    World w;
+    input::ScriptInput keys;
+    game::flow::CareerGamePlayManager* controller = nullptr;
+    Vec2 centre{0};
+};
+
+TEST_F(HoseButton, HoldsTheHoseWithAFingerTheMouseOrTheKeyboard) {
+    struct Way {
+        const char* name;
+        std::function<void(input::ScriptInput&, Vec2)> down, up;
+    };
+    const Way ways[] = {
+        {"finger", [](input::ScriptInput& s, Vec2 p) { s.touchDown(7, p); },
+         [](input::ScriptInput& s, Vec2 p) { s.touchUp(7, p); }},
+        {"mouse", [](input::ScriptInput& s, Vec2 p) { s.pointerDown(p); },
+         [](input::ScriptInput& s, Vec2 p) { s.pointerUp(p); }},
+        {"keyboard", [](input::ScriptInput& s, Vec2) { s.holdKey(input::Key::H); },
+         [](input::ScriptInput& s, Vec2) { s.releaseKey(input::Key::H); }},
+    };
+    for (const Way& way : ways) {
+        way.down(keys, centre);
+        w.frame(kFrame);
+        w.frame(kFrame);
+        EXPECT_TRUE(Hose::Hosing) << way.name;
+        EXPECT_TRUE(game::flow::CareerGamePlayManager::Inputgiven) << way.name;
+        way.up(keys, centre);
+        w.frame(kFrame);
+        w.frame(kFrame);
+        EXPECT_FALSE(Hose::Hosing) << way.name;
+    }
+}
+
+}  // namespace
