@@ -165,6 +165,8 @@ void CareerGamePlayManager::leveling() {
     switch (levelindex) {
         case 0:
             show(enemyTargetBar, true);
+            // The robbers hit back: the hero's health shows as in the other fights.
+            show(healthBarObject, true);
             totalEnemy = 3;
             updateEnemyCounter();
             break;

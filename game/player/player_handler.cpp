@@ -148,7 +148,10 @@ void Player_Handler::onTriggerExit(Collider& other) {
     Touch* t = touch(other);
     if (t && --t->contacts > 0) return;
     std::erase_if(mTouching, [&](const Touch& e) { return e.volume.get() == &other || !e.volume; });
-    leave(other.gameObject(), !other.isActiveAndEnabled());
+    // The hero's own colliders going (the scene being packed away) is no walking out either.
+    const auto* body = getComponent<CapsuleCollider>();
+    const bool heroGone = !isActiveAndEnabled() || !body || !body->isActiveAndEnabled();
+    leave(other.gameObject(), heroGone || !other.isActiveAndEnabled());
 }
 
 void Player_Handler::stayIn(GameObject& other) {

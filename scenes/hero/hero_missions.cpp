@@ -8,6 +8,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/fx/particle_system.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/physics/sphere_collider.h"
 #include "game/player/player_damage.h"
 #include "game/player/player_handler.h"
@@ -113,6 +114,8 @@ void addHeroMissionParts(engine::World& world, GameObject& hero) {
         GameObject& f = follower(world, &fists.transform(), name, rig, bone, 0.8f);
         f.setTag("PlayerHand");
         f.setLayer(game::layers::Player);
+        // Moved by the bone, not by physics; kinematic, so the kinematic fighters feel it.
+        f.addComponent<engine::physics::RigidBody>().setKinematic(true);
         auto& sphere = f.addComponent<engine::physics::SphereCollider>();
         sphere.setRadius(0.22f);
         sphere.setTrigger(true);

@@ -123,7 +123,8 @@ bool money(const LevelEntry& e) {
     e.object.setTag("Money");
     e.object.setLayer(layer::Trigger);
     auto& sphere = e.object.addComponent<engine::physics::SphereCollider>();
-    sphere.setRadius(0.7f);
+    // Generous, as a thumb steers: brushing past picks it up.
+    sphere.setRadius(1.3f);
     sphere.setCentre(Vec3(0, 1, 0));
     sphere.setTrigger(true);
 

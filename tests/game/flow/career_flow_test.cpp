@@ -156,8 +156,10 @@ TEST_F(CareerFlow, TheMissionVehicleIsEnteredOnceAndOnlyWithItsMarker) {
 
 TEST_F(CareerFlow, TheRobbersCounterRestartsAtZero) {
     CareerFixture f(0, 0);
+    f.controller().healthBarObject = panel(f.world, "healthBarObject", false);
     f.controller().leveling();
     EXPECT_EQ(f.text("enemyCounter"), "0/3");
+    EXPECT_TRUE(f.object("healthBarObject").activeSelf()) << "the robbers hit back";
     f.controller().countEnemies();
     EXPECT_EQ(f.text("enemyCounter"), "1/3");
     f.controller().restartButton();

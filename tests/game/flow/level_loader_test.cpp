@@ -158,4 +158,17 @@ TEST(LevelLoader, TooManyEntriesAreCutAtTheBound) {
     EXPECT_EQ(linesNaming(world.log(), "big.json"), 1u);
 }
 
+TEST(LevelLoader, TheCareerFilesLoadWithoutASkippedEntry) {
+    for (const char* file : {"levels/career/level0.json", "levels/career/level2.json",
+                             "levels/career/level5.json", "levels/career/streets.json"}) {
+        World world;
+        world.log().clearCaptured();
+        const auto load = scenes::loadLevelFile(world, file, nullptr);
+        EXPECT_GT(load.built, 0) << file;
+        EXPECT_EQ(load.skipped, 0) << file;
+        for (const auto& l : world.log().lines())
+            EXPECT_EQ(l.find(file), std::string::npos) << l;
+    }
+}
+
 }  // namespace

@@ -150,6 +150,16 @@ TEST(PlayerHandler, LeavingAFailVolumeFailsButPackingItAwayDoesNot) {
         scene.run(0.2);
         EXPECT_FALSE(scene.active("failPanel"));
     }
+    {
+        // The hero going (a restart tears the scene down) must not fail the next run.
+        MissionHeroScene scene(2);
+        scene.volume("area", "Fail", kOnHero);
+        scene.run(0.2);
+        scene.world.destroy(*scene.hero);
+        scene.run(0.2);
+        EXPECT_FALSE(scene.active("failPanel"));
+        EXPECT_EQ(scene.world.time().timeScale, 1);
+    }
 }
 
 TEST(PlayerHandler, LeavingADamageZoneHidesTheDamageEffect) {
