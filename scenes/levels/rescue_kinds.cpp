@@ -198,7 +198,8 @@ bool cutSceneShot(const LevelEntry& e) {
 
 // The one conversation panel of the scene, made the first time a call needs it.
 game::flow::Conversation_Script& conversation(engine::World& world, engine::Log& log) {
-    if (auto* c = game::flow::Conversation_Script::instance.get()) return *c;
+    // Looked up, not taken from its instance: that is set only once the panel goes live.
+    if (auto* c = world.findComponent<game::flow::Conversation_Script>(true)) return *c;
     GameObject* canvas = world.findIncludingInactive("gameCanvas");
     GameObject& holder = canvas ? *canvas : world.createObject("conversation");
     GameObject& panel = ui::panel(holder, "conversationPanel", {{0.5f, 0}, {0, 120}, {1100, 200}},
