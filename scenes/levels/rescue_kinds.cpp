@@ -38,6 +38,9 @@
 //     "speed"        m/s (default 8)
 //     "distance"     metres it drives before the crash (default 20)
 // "Stretcher"        a rescue stretcher on its wheels; put the animal on it as a child entry.
+// "ParkedCar"        a car standing at the kerb that the hero can get into and drive; its
+//                    child "driverDoor" is where he stands to get in.
+//     "colour"       [r, g, b] of its paint (default red)
 // "bikeDriver"       an AI bike with its rider kept on the seat.
 // "objopener2"       switches "ai" on after 3 s and keeps only path pieces nearer than
 //                    "checkPathDistance" active.
@@ -339,6 +342,23 @@ bool stretcher(const LevelEntry& e) {
     return true;
 }
 
+bool parkedCar(const LevelEntry& e) {
+    kits::vehicle::VehicleBuild car;
+    car.traffic = false;
+    car.despawner = false;
+    kits::vehicle::buildCar(e.object, car);
+    auto paint = render::Material::coloured(Vec4(e.vec3("colour", Vec3(0.7f, 0.1f, 0.1f)), 1));
+    static const auto glass = render::Material::coloured(Vec4(0.2f, 0.3f, 0.4f, 1));
+    part(e.object, "body", {0, 0, 0}, car.size, paint);
+    part(e.object, "cabin", {0, car.size.y * 0.85f, -0.2f},
+         {car.size.x * 0.9f, car.size.y * 0.75f, car.size.z * 0.5f}, glass);
+    e.object.world()
+        .createObject("driverDoor", &e.object.transform())
+        .transform()
+        .setLocalPosition({-1.8f, -0.2f, 0});
+    return true;
+}
+
 bool bikeRider(const LevelEntry& e) {
     kits::vehicle::VehicleBuild bike = kits::vehicle::bikeDefaults();
     bike.despawner = false;
@@ -407,6 +427,7 @@ void defineRescueKinds(LevelKinds& kinds) {
     kinds.define("ShockProp", shockProp);
     kinds.define("ShockCar", shockCar);
     kinds.define("Stretcher", stretcher);
+    kinds.define("ParkedCar", parkedCar);
     kinds.define("bikeDriver", bikeRider);
     kinds.define("objopener2", pathOpener);
     kinds.define("RescueHandler", rescueHandler);
