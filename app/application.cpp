@@ -124,6 +124,14 @@ int run(int argc, char** argv) {
                 return picture && engine::render::writePng(file, *picture);
             };
         ScenarioRunner runner(world, o.fixedDt, advance, screenshot);
+        if (window)
+            runner.setTouchInjector([&](TouchPhase phase, std::int64_t finger, engine::Vec2 at) {
+                using F = engine::render::GameWindow::FingerPhase;
+                window->pushFinger(phase == TouchPhase::Down ? F::Down
+                                   : phase == TouchPhase::Up ? F::Up
+                                                             : F::Move,
+                                   finger, at);
+            });
         code = runner.run(*scenario, std::cout).ok() ? 0 : 1;
     } else if (window) {
         code = runWindowed(world, *window, o);

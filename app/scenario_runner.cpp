@@ -255,6 +255,10 @@ std::string ScenarioRunner::perform(const Step& s) {
             return performFace(s);
         case K::Repeat:
             return performRepeat(s);
+        case K::Touch:
+        case K::Lift:
+        case K::Drag:
+            return performTouch(s);
         case K::Place: {
             GameObject* o = resolve(s.a);
             GameObject* to = resolve(s.b);
@@ -277,6 +281,53 @@ std::string ScenarioRunner::perform(const Step& s) {
             return mScreenshot(s.a) ? std::string{} : fmt::format("could not write {}", s.a);
     }
     return "unknown step";
+}
+
+void ScenarioRunner::setTouchInjector(TouchInjector injector) {
+    mTouch = std::move(injector);
+}
+
+std::string ScenarioRunner::performTouch(const Step& s) {
+    using K = Step::Kind;
+    const auto inject = [this](TouchPhase phase, std::int64_t id, engine::Vec2 at) {
+        if (mTouch) return mTouch(phase, id, at);
+        engine::input::ScriptInput script(mWorld);
+        if (phase == TouchPhase::Down) script.touchDown(id, at);
+        if (phase == TouchPhase::Move) script.touchMove(id, at);
+        if (phase == TouchPhase::Up) script.touchUp(id, at);
+    };
+    auto held = mFingers.find(s.a);
+    if (s.kind == K::Lift) {
+        if (held == mFingers.end()) return fmt::format("no finger is down on {}", s.a);
+        inject(TouchPhase::Up, held->second.id, held->second.at);
+        mFingers.erase(held);
+        return {};
+    }
+    GameObject* o = resolve(s.a);
+    if (!o) return fmt::format("no object {}", s.a);
+    if (!o->activeInHierarchy()) return fmt::format("{} is inactive", s.a);
+    const auto where = scenarioWidgetPlace(*o);
+    if (!where) return fmt::format("{} is not on the interface", s.a);
+    if (held == mFingers.end()) {
+        if (s.kind == K::Touch || s.kind == K::Drag) {
+            held = mFingers.emplace(s.a, Finger{mNextFinger++, where->centre}).first;
+            inject(TouchPhase::Down, held->second.id, held->second.at);
+        }
+    } else if (s.kind == K::Touch) {
+        return fmt::format("a finger is already down on {}", s.a);
+    }
+    if (s.kind != K::Drag) return {};
+    // The finger slides frame by frame, so the widget follows it as it would a hand.
+    Finger& f = held->second;
+    const engine::Vec2 from = f.at;
+    const engine::Vec2 to = from + engine::Vec2(s.dx, s.dy) * where->unitScale;
+    const long frames = std::max(1L, framesFor(s.number));
+    for (long i = 1; i <= frames; ++i) {
+        f.at = glm::mix(from, to, static_cast<float>(i) / static_cast<float>(frames));
+        inject(TouchPhase::Move, f.id, f.at);
+        if (!advance()) return stoppedMessage();
+    }
+    return {};
 }
 
 std::string ScenarioRunner::performRepeat(const Step& s) {

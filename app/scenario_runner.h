@@ -5,6 +5,7 @@
 // there, and so does a wait of any kind once a stop is asked for (SIGINT or SIGTERM). The last
 // line printed is "N passed, N failed".
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -20,6 +21,11 @@ class GameObject;
 }  // namespace engine
 
 namespace app {
+
+// A finger on the screen, for the touch steps: where it goes down, moves and lifts, in
+// pixels from the bottom-left.
+enum class TouchPhase { Down, Move, Up };
+using TouchInjector = std::function<void(TouchPhase, std::int64_t finger, engine::Vec2 pixel)>;
 
 struct ScenarioResult {
     int passed = 0;
@@ -39,6 +45,9 @@ class ScenarioRunner {
     // Asked before every frame a step runs; true ends the run with a failed step. By default,
     // whether SIGINT or SIGTERM has arrived.
     void setStopCheck(std::function<bool()> stopRequested);
+    // Where the touch steps send their fingers: in a window, its own event queue, so they
+    // travel the path a real finger does. By default the script input source.
+    void setTouchInjector(TouchInjector injector);
 
     // OBJECT: a name, a path from a root ("gameCanvas/pauseBtn"), or tag:TAG (the active object
     // with that tag nearest the hero). Null when there is none.
@@ -50,6 +59,7 @@ class ScenarioRunner {
     std::string performRepeat(const Step& step);
     std::string performGo(const Step& step);
     std::string performFace(const Step& step);
+    std::string performTouch(const Step& step);
     // True when the condition holds; `seen` says what was found either way. Log conditions
     // look at lines from `logFrom` on.
     bool holds(const Condition& c, std::size_t logFrom, std::string& seen) const;
@@ -70,6 +80,14 @@ class ScenarioRunner {
     std::map<std::string, engine::Vec3> mMarks;
     // Objects named so far, so one destroyed since reads as dead rather than unknown.
     mutable std::map<std::string, engine::Ref<engine::GameObject>> mSeen;
+    struct Finger {
+        std::int64_t id = 0;
+        engine::Vec2 at{0, 0};
+    };
+    // The fingers the touch steps hold down, by the object they went down on.
+    std::map<std::string, Finger> mFingers;
+    std::int64_t mNextFinger = 1000;
+    TouchInjector mTouch;
 };
 
 }  // namespace app

@@ -303,6 +303,28 @@ bool parseStep(const std::vector<Token>& t, Step& s, std::string& error) {
         s.a = t[1].text;
         return !timed || seconds(t[3].text, "a time limit", s.number);
     }
+    if (verb == "touch" || verb == "lift") {
+        s.kind = verb == "touch" ? K::Touch : K::Lift;
+        if (!need(2, (verb + " OBJECT").c_str())) return false;
+        s.a = t[1].text;
+        return true;
+    }
+    if (verb == "drag") {
+        s.kind = K::Drag;
+        s.number = 0.25;
+        if (n != 4 && n != 5) {
+            error = "'drag' takes the form: drag OBJECT DX DY [SECONDS]";
+            return false;
+        }
+        s.a = t[1].text;
+        if (!number(t[2].text, s.dx) || !number(t[3].text, s.dy)) return false;
+        // A finger moves across a screen, not across a city.
+        if (std::fabs(s.dx) > 10000 || std::fabs(s.dy) > 10000) {
+            error = "a drag moves at most 10000 units each way";
+            return false;
+        }
+        return n == 4 || seconds(t[4].text, "a drag", s.number);
+    }
     if (verb == "expect" || verb == "until") {
         s.kind = verb == "expect" ? K::Expect : K::Until;
         std::size_t end = n;

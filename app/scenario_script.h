@@ -6,6 +6,7 @@
 //   wait SECONDS | until CONDITION [within SECONDS] | expect CONDITION
 //   go OBJECT [within SECONDS] | face OBJECT [within SECONDS]
 //   place OBJECT at OBJECT2 | mark OBJECT | screenshot FILE
+//   touch OBJECT | lift OBJECT | drag OBJECT DX DY [SECONDS]
 // CONDITION: log "TEXT" | pref KEY OP VALUE | fill OBJECT OP VALUE | active OBJECT
 //   | inactive OBJECT | text OBJECT "TEXT" | moved OBJECT OP METRES | scene NAME
 //   | state OBJECT "NAME" (its animator plays, or fades into, that state)
@@ -69,12 +70,16 @@ struct Step {
         Screenshot,
         Go,
         Face,
+        Touch,
+        Lift,
+        Drag,
         Repeat
     } kind;
     int line = 0;
-    std::string source;  // the line as written, for messages
-    std::string a, b;    // names: object, key, button, scene, file
-    double number = 0;   // value, seconds, rounds of a repeat
+    std::string source;     // the line as written, for messages
+    std::string a, b;       // names: object, key, button, scene, file
+    double number = 0;      // value, seconds, rounds of a repeat
+    double dx = 0, dy = 0;  // how far a drag moves the finger, in interface units
     std::optional<Condition> condition;
     std::vector<Step> body;  // what a repeat runs each round
 };

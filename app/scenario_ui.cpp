@@ -8,6 +8,7 @@
 #include "engine/input/virtual_controls.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
 namespace app {
@@ -29,6 +30,13 @@ std::optional<float> scenarioFill(const engine::GameObject& object) {
 std::optional<std::string> scenarioText(const engine::GameObject& object) {
     if (const auto* text = object.getComponent<engine::ui::Text>()) return text->text();
     return std::nullopt;
+}
+
+std::optional<WidgetPlace> scenarioWidgetPlace(const engine::GameObject& object) {
+    const auto* rect = object.getComponent<engine::ui::RectTransform>();
+    if (!rect) return std::nullopt;
+    const engine::ui::Placement p = rect->placement();
+    return WidgetPlace{p.rect.center(), p.unitScale};
 }
 
 std::optional<std::string> scenarioAnimatorStates(const engine::GameObject& object) {

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/math.h"
+
 namespace engine {
 class World;
 class GameObject;
@@ -21,6 +23,14 @@ std::optional<std::string> scenarioText(const engine::GameObject& object);
 // The states the object's animator plays on its first layer now (the next one too during a
 // cross-fade); empty when it has no animator.
 std::optional<std::string> scenarioAnimatorStates(const engine::GameObject& object);
+
+// Where an interface object lies on the screen: its centre in pixels from the bottom-left,
+// and the pixels per interface unit there. Nothing for an object off the interface.
+struct WidgetPlace {
+    engine::Vec2 centre;
+    engine::Vec2 unitScale;
+};
+std::optional<WidgetPlace> scenarioWidgetPlace(const engine::GameObject& object);
 
 // Named axes and buttons: the on-screen joystick kit's names first, then the engine's
 // axes and buttons, then keys by name ("W", "Space").

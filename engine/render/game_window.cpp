@@ -127,6 +127,24 @@ std::unique_ptr<GameWindow> GameWindow::open(World& world, WindowOptions options
 GameWindow::GameWindow(std::shared_ptr<Impl> impl) : mImpl(std::move(impl)) {}
 GameWindow::~GameWindow() = default;
 
+void GameWindow::pushFinger(FingerPhase phase, std::int64_t finger, Vec2 pixel) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(mImpl->window->nativeWindow()), &w, &h);
+    if (w <= 0 || h <= 0) return;
+    SDL_Event e{};
+    e.type = phase == FingerPhase::Down ? SDL_FINGERDOWN
+             : phase == FingerPhase::Up ? SDL_FINGERUP
+                                        : SDL_FINGERMOTION;
+    e.tfinger.timestamp = SDL_GetTicks();
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = static_cast<SDL_FingerID>(finger);
+    // SDL's fingers are in 0..1 of the window, measured from its top-left.
+    e.tfinger.x = pixel.x / static_cast<float>(w);
+    e.tfinger.y = 1.0f - pixel.y / static_cast<float>(h);
+    e.tfinger.pressure = phase == FingerPhase::Up ? 0.0f : 1.0f;
+    SDL_PushEvent(&e);
+}
+
 bool GameWindow::pumpEvents() {
     Impl& d = *mImpl;
     SDL_Event e;

@@ -10,9 +10,11 @@
 //
 // A GameWindow is made after its World and goes before it; a world has one at most.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "engine/core/math.h"
 #include "engine/render/window.h"
 
 namespace engine {
@@ -35,6 +37,12 @@ class GameWindow {
 
     // Handles every waiting window event. False once the window has been closed.
     bool pumpEvents();
+
+    // Puts a finger event on the window's own event queue, as the system would: the next
+    // pumpEvents hands it to the input with the real events. Scripted play uses it to touch
+    // the screen the way a hand does. `pixel` is from the bottom-left of the window.
+    enum class FingerPhase { Down, Move, Up };
+    void pushFinger(FingerPhase phase, std::int64_t finger, Vec2 pixel);
     bool closed() const;
 
     Window& window();

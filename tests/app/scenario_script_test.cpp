@@ -69,6 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScenarioScriptErrors,
     ::testing::Values(
         BadLine{"jump", "line 2: unknown step 'jump'"},
+        BadLine{"touch", "line 2: 'touch' takes the form: touch OBJECT"},
+        BadLine{"lift a b", "line 2: 'lift' takes the form: lift OBJECT"},
+        BadLine{"drag stick 10", "line 2: 'drag' takes the form: drag OBJECT DX DY [SECONDS]"},
+        BadLine{"drag stick up 10", "line 2: 'up' is not a number"},
+        BadLine{"drag stick 0 1e9", "line 2: a drag moves at most 10000 units each way"},
+        BadLine{"drag stick 0 10 -1", "line 2: a drag cannot be negative"},
         BadLine{"wait soon", "line 2: 'soon' is not a number"},
         BadLine{"wait -1", "line 2: a wait cannot be negative"},
         BadLine{"pref Coins 1.5", "line 2: '1.5' is not a 32-bit integer"},
@@ -186,4 +192,20 @@ TEST(ScenarioScript, MessagesQuoteLongInputCut) {
     EXPECT_LT(parsed.error.size(), 120u) << parsed.error;
     EXPECT_NE(parsed.error.find("(100002 bytes)"), std::string::npos) << parsed.error;
     EXPECT_EQ(app::shortened("short"), "short");
+}
+
+TEST(ScenarioScript, ReadsTheTouchSteps) {
+    const auto parsed = parseScenario(
+        "touch JumpButton\ndrag WalkJoystick 0 60\n"
+        "drag WalkJoystick -20.5 0 1.5\nlift WalkJoystick\n");
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    ASSERT_EQ(parsed.steps.size(), 4u);
+    EXPECT_EQ(parsed.steps[0].kind, Step::Kind::Touch);
+    EXPECT_EQ(parsed.steps[0].a, "JumpButton");
+    EXPECT_EQ(parsed.steps[1].kind, Step::Kind::Drag);
+    EXPECT_EQ(parsed.steps[1].dy, 60.0);
+    EXPECT_EQ(parsed.steps[1].number, 0.25) << "a quarter of a second unless told";
+    EXPECT_EQ(parsed.steps[2].dx, -20.5);
+    EXPECT_EQ(parsed.steps[2].number, 1.5);
+    EXPECT_EQ(parsed.steps[3].kind, Step::Kind::Lift);
 }
