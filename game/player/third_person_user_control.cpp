@@ -51,7 +51,8 @@ void ThirdPersonUserControl::onFrame() {
             if (!jumped && kit.buttonReleased("Jump")) jumped = true;
         }
     }
-    // Latched until the next step uses it, so a tap on a frame without a step still rolls.
+    // A tap holds until the next physics step, so a frame without a step does not lose it;
+    // that step uses it or drops it, so it never fires later (after a crawl, on landing).
     if (kit.buttonPressed("Roll")) character->Roll = true;
 }
 
@@ -93,6 +94,7 @@ void ThirdPersonUserControl::onPhysicsStep() {
     const bool dock = kit.buttonHeld("Dock");
     character->Move(m_Move, crouch, m_Jump, dock);
     m_Jump = false;
+    character->Roll = false;
 }
 
 }  // namespace game::player

@@ -154,5 +154,20 @@ TEST(UserControl, HoldingJumpAgainInTheAirAsksForASwing) {
     EXPECT_FALSE(scene.control->m_Jump);
 }
 
+TEST(UserControl, ARollTappedWhileCrawlingIsDroppedNotKeptForTheLanding) {
+    HeroScene scene;
+    scene.mainCamera(0);
+    scene.settle();
+    scene.character->CameraMode = CharacterCameraMode::Crawller;
+    scene.kit().pressButton("Roll");
+    scene.step();
+    scene.kit().releaseButton("Roll");
+    scene.step();
+    EXPECT_FALSE(scene.character->Roll) << "the step that could not roll dropped it";
+    scene.character->CameraMode = CharacterCameraMode::Standard;
+    scene.step(3);
+    EXPECT_FALSE(scene.animator().currentStateInfo(0).isName("stand_to_roll"));
+}
+
 }  // namespace
 }  // namespace heroscene
