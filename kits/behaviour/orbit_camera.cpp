@@ -276,9 +276,27 @@ void OrbitCamera::place(float dt, bool snapAll) {
         position = pivot + direction * mDistance;
     }
     transform().setPositionAndRotation(position, aim);
+    keepLensClear(pivot);
 
     mFov = snapAll ? mTargetFov : engine::lerp(mFov, mTargetFov, k);
     if (engine::render::Camera* cam = camera()) cam->setFieldOfView(mFov);
+}
+
+void OrbitCamera::keepLensClear(const Vec3& pivot) {
+    engine::render::Camera* cam = camera();
+    if (!cam || &cam->gameObject() == &gameObject()) return;
+    // The camera may sit off the rig (a crawl offset can put it under the street): what
+    // must stay clear is the line from the pivot to the lens itself.
+    const Vec3 lens = cam->transform().position();
+    const Vec3 toLens = lens - pivot;
+    const float full = glm::length(toLens);
+    if (full < 1e-4f) return;
+    const Vec3 direction = toLens / full;
+    const engine::Transform& rig = transform();
+    const float clear = clearDistance(pivot, direction, rig.right(), rig.up(), full);
+    if (clear >= full - 1e-4f) return;
+    mBlocked = true;
+    transform().setPosition(rig.position() + direction * (clear - full));
 }
 
 void OrbitCamera::snap() {

@@ -13,6 +13,8 @@
 // - Nothing solid between the pivot and the rig: a cast from the pivot towards the
 //   rig (a bundle of rays as wide as the collision radius) pulls the rig in front of the
 //   first solid hit that is not part of the target. It snaps in at once and eases back out.
+//   When the camera sits off the rig (a child placed away from it), the line from the
+//   pivot to the camera itself is kept clear too, so the lens never ends under the street.
 
 #include <optional>
 #include <string>
@@ -116,6 +118,8 @@ class OrbitCamera : public engine::Component {
     float clearDistance(const engine::Vec3& pivot, const engine::Vec3& direction,
                         const engine::Vec3& side, const engine::Vec3& up, float full) const;
     bool isTargetPart(const engine::physics::RaycastHit& hit) const;
+    // Pulls the rig in so that nothing solid stands between the pivot and the camera.
+    void keepLensClear(const engine::Vec3& pivot);
     engine::render::Camera* camera() const;
 
     engine::Ref<engine::GameObject> mTarget;

@@ -238,5 +238,33 @@ TEST_F(OrbitRig, BadSettingsAreRefusedWithAMessage) {
     EXPECT_GE(world.log().lines().size(), 3u);
 }
 
+// A camera that sits below its rig (the hero's crawl offset does this) must not end up under
+// the street: the line from the pivot to the lens is kept clear, not just the one to the rig.
+TEST(OrbitLens, ACameraBelowItsRigStaysAboveTheFloor) {
+    engine::World world;
+    engine::GameObject& floor = world.createObject("Floor");
+    floor.setLayer(kWallLayer);
+    floor.transform().setPosition({0, -0.5f, 0});
+    floor.addComponent<physics::BoxCollider>().setSize({40, 1, 40});
+    engine::GameObject& hero = world.createObject("Hero");
+    hero.setLayer(kPlayerLayer);
+    engine::GameObject& rig = world.createObject("Rig");
+    auto& orbit = rig.addComponent<OrbitCamera>();
+    orbit.setTarget(&hero);
+    engine::GameObject& lens = world.createObject("Lens", &rig.transform());
+    lens.transform().setLocalPosition({0, -3, 0});
+    lens.addComponent<engine::render::Camera>();
+    for (int i = 0; i < 10; ++i)
+        world.frame(1.0 / 60);
+    EXPECT_GT(lens.transform().position().y, 0.0f);
+    EXPECT_TRUE(orbit.blocked());
+    // Lifted well clear of the floor, the lens goes back where its rig puts it.
+    floor.transform().setPosition({0, -10, 0});
+    for (int i = 0; i < 120; ++i)
+        world.frame(1.0 / 60);
+    EXPECT_NEAR(lens.transform().position().y, 1.7f - 3, 0.05f);
+    EXPECT_FALSE(orbit.blocked());
+}
+
 }  // namespace
 }  // namespace kits::behaviour
