@@ -21,9 +21,9 @@ GameObject& buildCareerHero(World& world, const Vec3& position) {
 
 GameObject& buildCareerCamera(World& world, GameObject& hero) {
     GameObject& rig = hero::buildPlayerCamera(world, hero);
-    // The same camera follows the car while the hero drives.
-    GameObject* camera = world.findIncludingInactive("PlayerCamera/CameraRig/Main Camera");
-    (camera ? *camera : rig).addComponent<kits::vehicle::VehicleCamera>().setEnabled(false);
+    // The same camera follows the car while the hero drives: the vehicle camera moves the
+    // rig, as the orbit camera does on foot, so the lens keeps its place in the rig.
+    rig.addComponent<kits::vehicle::VehicleCamera>().setEnabled(false);
     return rig;
 }
 
