@@ -14,6 +14,7 @@
 #include "game/flow/vehicle_bridge.h"
 #include "game/state/layers.h"
 #include "game/world/completed.h"
+#include "kits/markers/marker_overlay.h"
 #include "kits/markers/screen_marker.h"
 #include "kits/vehicle/vehicle_builders.h"
 #include "kits/vehicle/vehicle_camera.h"
@@ -183,6 +184,9 @@ void buildCareerScene(World& world) {
     typing.addComponent<audio::AudioSource>(typingSettings);
 
     buildCareerHud(world, m, statement);
+    // The current mission marker, over its target or at the screen edge.
+    if (GameObject* canvas = m.gameCanvas.get())
+        canvas->addComponent<kits::markers::MarkerOverlay>();
     if (auto* control = m.gameCanvas->getComponent<kits::vehicle::VehicleControl>())
         control->vehicleCamera = cameraRig.getComponent<kits::vehicle::VehicleCamera>();
     buildLevels(world, m, data);
