@@ -102,6 +102,7 @@ void Input::feedEvent(const InputEvent& e) {
         case T::Focus:
             // Keys let go while the window is away never send their up event.
             if (!e.focused) releaseEverything();
+            mFocused = e.focused;
             break;
     }
 }

@@ -72,6 +72,8 @@ class Input : public System {
     bool keyHeld(Key key) const { return keyState(key).held(); }
     bool keyPressed(Key key) const { return keyState(key).pressed(); }
     bool keyReleased(Key key) const { return keyState(key).released(); }
+    // The window has the player's attention (not lost to another window or the background).
+    bool focused() const { return mFocused; }
     bool anyKeyHeld() const;
     bool anyKeyPressed() const;
 
@@ -179,6 +181,7 @@ class Input : public System {
     std::vector<NamedButton> mButtons;
     std::filesystem::path mUserPath;
     mutable std::vector<std::string> mWarned;
+    bool mFocused = true;
 };
 
 }  // namespace engine::input

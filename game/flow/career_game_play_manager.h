@@ -110,7 +110,7 @@ class CareerGamePlayManager : public MissionController {
     void failFunction() override;
 
     // ---- panel buttons ----
-    void pauseButton();
+    void pauseButton() override;
     void resumeButton();
     void restartButton();
     void homeButton();

@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/flow/career_game_play_manager.h"
+#include "game/flow/focus_pause.h"
 #include "game/flow/statement.h"
 #include "game/flow/vehicle_bridge.h"
 #include "game/state/layers.h"
@@ -154,6 +155,7 @@ void buildCareerScene(World& world) {
     GameObject& controllerObject = world.createObject("CareerGamePlayManager");
     controllerObject.addComponent<audio::AudioSource>();
     auto& m = controllerObject.addComponent<CareerGamePlayManager>();
+    controllerObject.addComponent<game::flow::FocusPause>();
     m.player = hero;
     m.playerCamera = cameraRig;
     // The outfits: cape and muffler colours by outfit index.
