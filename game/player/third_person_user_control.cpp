@@ -5,6 +5,7 @@
 #include "engine/input/virtual_controls.h"
 #include "engine/render/camera.h"
 #include "game/player/third_person_character.h"
+#include "kits/vehicle/control_mode.h"
 #include "kits/vehicle/vehicle_control.h"
 
 namespace game::player {
@@ -29,6 +30,8 @@ void ThirdPersonUserControl::onStart() {
 }
 
 int ThirdPersonUserControl::currentControlMode() const {
+    if (world().system<kits::vehicle::ControlModeTracker>())
+        return kits::vehicle::controlModeOf(world());
     if (kits::vehicle::VehicleControl::instance)
         return kits::vehicle::VehicleControl::currentControlMode();
     return controlMode;

@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "kits/vehicle/control_mode.h"
 #include "kits/vehicle/vehicle_camera.h"
 #include "kits/vehicle/vehicle_entry.h"
 #include "scenes/hero/hero_controls.h"
@@ -16,6 +17,8 @@ GameObject& buildCareerHero(World& world, const Vec3& position) {
     if (!hero.getComponent<kits::vehicle::VehicleEntry>())
         hero.addComponent<kits::vehicle::VehicleEntry>();
     hero::ensureHeroBindings(world.ensureSystem<input::Input>());
+    // His controls answer whichever the player last used: the keys or the on-screen ones.
+    world.ensureSystem<kits::vehicle::ControlModeTracker>();
     return hero;
 }
 
