@@ -58,10 +58,12 @@ void Input::feedEvent(const InputEvent& e) {
             break;
         case T::MouseMove:
             mMouseRaw = e.position;
+            mMouseHeard = true;
             break;
         case T::MouseButtonDown:
         case T::MouseButtonUp:
             mMouseRaw = e.position;
+            mMouseHeard = true;
             if (static_cast<int>(e.mouseButton) < kMouseButtonCount)
                 mMouseButtons[static_cast<int>(e.mouseButton)].set(e.type == T::MouseButtonDown);
             break;
@@ -110,6 +112,7 @@ void Input::feedEvent(const InputEvent& e) {
         case T::Focus:
             // Keys let go while the window is away never send their up event.
             if (!e.focused) releaseEverything();
+            if (!e.focused) mMouseKnown = mMouseHeard = false;
             mFocused = e.focused;
             break;
     }
@@ -153,6 +156,10 @@ void Input::sample(float realSeconds) {
     for (int i = 0; i < kGamepadAxisCount; ++i)
         mPadAxes[i] = mPadAxesRaw[i];
 
+    // Where the pointer first shows up (or comes back after the window was away) it has not
+    // moved: a delta from the last known place would swing the camera round at once.
+    if (mMouseHeard && !mMouseKnown) mMousePosition = mMouseRaw;
+    mMouseKnown = mMouseKnown || mMouseHeard;
     mMouseDelta = mMouseRaw - mMousePosition;
     mMousePosition = mMouseRaw;
     mWheel = mWheelPending;

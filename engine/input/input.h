@@ -187,6 +187,8 @@ class Input : public System {
     std::filesystem::path mUserPath;
     mutable std::vector<std::string> mWarned;
     bool mFocused = true;
+    bool mMouseHeard = false;  // a pointer event came since the pointer was last unknown
+    bool mMouseKnown = false;  // the pointer's place is known, so deltas mean movement
     std::uint64_t mDeviceUses = 0;
     std::uint64_t mTouchUses = 0;
 };

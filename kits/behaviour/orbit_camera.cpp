@@ -131,9 +131,9 @@ void OrbitCamera::setLookSpeeds(float mouseDegrees, float stickDegreesPerSecond,
     mTouchSpeed = touchDegrees;
 }
 
-void OrbitCamera::readLook(float dt) {
+bool OrbitCamera::readLook(float dt) {
     // Paused: the view holds still even if the mouse moves.
-    if (world().time().timeScale == 0) return;
+    if (world().time().timeScale == 0) return false;
     float dx = 0;
     float dy = 0;
     if (mInput) {
@@ -151,9 +151,37 @@ void OrbitCamera::readLook(float dt) {
         if (!mTouchY.empty() && mTouch->hasAxis(mTouchY)) dy += mTouch->axis(mTouchY) * mTouchSpeed;
     }
     if (mInvertY) dy = -dy;
-    if (!std::isfinite(dx) || !std::isfinite(dy)) return;
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return false;
     mYaw = std::remainder(mYaw + dx, 360.0f);
     mPitch += dy;
+    return dx != 0 || dy != 0;
+}
+
+void OrbitCamera::setRecentre(float delaySeconds, float ratePerSecond) {
+    if (!std::isfinite(delaySeconds) || !(ratePerSecond > 0) || !std::isfinite(ratePerSecond)) {
+        world().log().warn("OrbitCamera on {}: recentring {} s at {}/s refused; kept", name(),
+                           delaySeconds, ratePerSecond);
+        return;
+    }
+    mRecentreDelay = delaySeconds;
+    mRecentreRate = ratePerSecond;
+}
+
+void OrbitCamera::recentre(float dt) {
+    const engine::Transform* t = target();
+    if (!t || dt <= 0) return;
+    const Vec3 at = t->position();
+    const bool moving = mHaveLastTarget && glm::length(at - mLastTargetPosition) > 0.5f * dt;
+    mLastTargetPosition = at;
+    mHaveLastTarget = true;
+    if (mRecentreDelay <= 0 || mSinceLook < mRecentreDelay || !moving) return;
+    const Vec3 f = t->forward();
+    // Facing straight up or down (crawling a wall) he has no heading to swing behind.
+    if (f.x * f.x + f.z * f.z < 0.25f) return;
+    const float behind = std::atan2(f.x, f.z) * engine::kRadToDeg;
+    const float turn = std::remainder(behind - mYaw, 360.0f);
+    const float k = 1.0f - std::exp(-mRecentreRate * dt);
+    mYaw = std::remainder(mYaw + turn * k, 360.0f);
 }
 
 // ---- easing and field of view ----
@@ -324,7 +352,8 @@ void OrbitCamera::onStart() {
 
 void OrbitCamera::onAfterMovement() {
     const float dt = world().time().deltaTime;
-    readLook(dt);
+    mSinceLook = readLook(dt) ? 0 : mSinceLook + dt;
+    recentre(dt);
     place(dt, false);
 }
 

@@ -82,6 +82,12 @@ class OrbitCamera : public engine::Component {
     void setLookSpeeds(float mouseDegrees, float stickDegreesPerSecond, float touchDegrees);
     void setInvertVertical(bool invert) { mInvertY = invert; }
 
+    // ---- swinging back behind the target ----
+    // After `delay` seconds without look input, while the target moves, the view eases round
+    // behind it at `rate` per second. A delay of 0 or less leaves the view where it was put.
+    void setRecentre(float delaySeconds, float ratePerSecond);
+    float recentreDelay() const { return mRecentreDelay; }
+
     // ---- easing, per second; larger is snappier ----
     float smoothing() const { return mSmooth; }
     void setSmoothing(float perSecond);
@@ -111,7 +117,9 @@ class OrbitCamera : public engine::Component {
 
   private:
     static constexpr float kFallbackFov = 60;
-    void readLook(float dt);
+    // True when the player turned the view this frame.
+    bool readLook(float dt);
+    void recentre(float dt);
     void place(float dt, bool snapAll);
     // Distance from the pivot the rig may stand at along `direction` (unit), at most `full`;
     // `side` and `up` span the rig's width.
@@ -153,6 +161,12 @@ class OrbitCamera : public engine::Component {
     engine::input::TouchControls* mTouch = nullptr;
 
     float mSmooth = 10;
+
+    float mRecentreDelay = 0;
+    float mRecentreRate = 1.5f;
+    float mSinceLook = 0;
+    engine::Vec3 mLastTargetPosition{0};
+    bool mHaveLastTarget = false;
 
     std::optional<float> mDefaultFov;
     float mTargetFov = kFallbackFov;

@@ -207,6 +207,30 @@ TEST_F(OrbitRig, MouseStickAndTouchAllTurnTheView) {
     EXPECT_NEAR(orbit.horizontalAngle(), 3 + 18 - 9, 0.05f);
 }
 
+TEST_F(OrbitRig, AfterAMomentWithoutLookingTheViewSwingsBehindAMovingHero) {
+    engine::input::ScriptInput script(world);
+    orbit.setRecentre(1, 3);
+    frames(1);
+    orbit.setAngles(90, 0);
+    auto walk = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            hero.transform().setPosition(hero.transform().position() + Vec3(0, 0, 0.1f));
+            frames(1);
+        }
+    };
+    frames(120);
+    EXPECT_NEAR(orbit.horizontalAngle(), 90, 1e-3f) << "standing still: the view stays";
+    script.setAxis("Mouse X", 0.01f);
+    walk(120);
+    EXPECT_GT(orbit.horizontalAngle(), 90) << "the player keeps turning it: his view wins";
+    script.setAxis("Mouse X", 0);
+    const float turned = orbit.horizontalAngle();
+    walk(30);
+    EXPECT_NEAR(orbit.horizontalAngle(), turned, 1e-3f) << "within the delay";
+    walk(120);
+    EXPECT_NEAR(orbit.horizontalAngle(), 0, 2) << "behind him, looking the way he faces";
+}
+
 TEST_F(OrbitRig, ADisabledCameraLeavesTheRigWhereItIs) {
     frames(1);
     orbit.setEnabled(false);
