@@ -32,6 +32,7 @@ std::unique_ptr<engine::render::GameWindow> openGameWindow(engine::World& world,
     // A screenshot wants frames as fast as they come, and may be taken with no display.
     wo.vsync = options.screenshot.empty();
     wo.allowOffscreen = !options.screenshot.empty();
+    wo.preferGles = options.gles;
     std::string error;
     auto window = engine::render::GameWindow::open(world, wo, &error);
     if (!window) {
