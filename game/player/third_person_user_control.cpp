@@ -5,6 +5,7 @@
 #include "engine/input/virtual_controls.h"
 #include "engine/render/camera.h"
 #include "game/player/third_person_character.h"
+#include "kits/behaviour/behaviour_manager.h"
 #include "kits/vehicle/control_mode.h"
 #include "kits/vehicle/vehicle_control.h"
 
@@ -93,7 +94,10 @@ void ThirdPersonUserControl::onPhysicsStep() {
         v = input.axis("Vertical");
     }
     const bool crouch = input.keyHeld(engine::input::Key::C);
-    m_Move = moveVector(h, v, kit.buttonHeld("Sprint"));
+    // The sprint runs on the stamina bar, as the flight boost does: an empty bar ends it until
+    // the bar is back at a fifth.
+    const bool sprint = kit.buttonHeld("Sprint") && kits::behaviour::BehaviourManager::canSprint;
+    m_Move = moveVector(h, v, sprint);
     const bool dock = kit.buttonHeld("Dock");
     character->Move(m_Move, crouch, m_Jump, dock);
     m_Jump = false;
