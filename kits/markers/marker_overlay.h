@@ -24,7 +24,7 @@ class MarkerOverlay : public engine::Component {
   public:
     float iconSize = 44;     // canvas units
     float pointerSize = 18;  // canvas units
-    float fontSize = 24;     // canvas units: readable on a phone
+    float fontSize = 28;     // canvas units: readable on a phone
     float edgeMargin = 60;   // pixels kept free at the screen edge
 
     // Whether the overlay shows a marker this frame, and where (pixels from bottom-left).

@@ -25,6 +25,7 @@
 #include "scenes/city/city_builder.h"
 #include "scenes/data_files.h"
 #include "scenes/services.h"
+#include "scenes/ui_builder.h"
 
 namespace scenes {
 
@@ -186,9 +187,8 @@ void buildCareerScene(World& world) {
     typing.addComponent<audio::AudioSource>(typingSettings);
 
     buildCareerHud(world, m, statement);
-    // The current mission marker, over its target or at the screen edge.
-    if (GameObject* canvas = m.gameCanvas.get())
-        canvas->addComponent<kits::markers::MarkerOverlay>();
+    // The current mission marker, over its target or at the screen edge, under the HUD.
+    ui::canvas(world, "markerCanvas", -1).addComponent<kits::markers::MarkerOverlay>();
     if (auto* control = m.gameCanvas->getComponent<kits::vehicle::VehicleControl>())
         control->vehicleCamera = cameraRig.getComponent<kits::vehicle::VehicleCamera>();
     buildLevels(world, m, data);
