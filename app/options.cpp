@@ -11,6 +11,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
     CLI::App cli{"superhero: a super-powered hero in an open city"};
     cli.set_version_flag("--version", std::string("superhero ") + SUPERHERO_VERSION);
     cli.add_flag("--headless", o.headless, "Run without a window");
+    cli.add_flag("--gles", o.gles, "Draw with OpenGL ES 3.0, as on a phone");
     cli.add_option("--seconds", o.seconds, "Run for S seconds of game running time, then exit")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--frames", o.frames, "Run N frames, then exit")->check(CLI::NonNegativeNumber);

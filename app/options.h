@@ -12,6 +12,7 @@ enum class PrefsAction { None, List, Get, Set, Delete, Reset };
 
 struct Options {
     bool headless = false;
+    bool gles = false;              // ask the window for OpenGL ES 3.0 first
     std::optional<double> seconds;  // running time to simulate, then exit
     std::optional<long> frames;     // frames to run, then exit
     double fixedDt = 1.0 / 60.0;    // frame time of headless runs

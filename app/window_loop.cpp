@@ -10,7 +10,9 @@
 #include "engine/core/world.h"
 #include "engine/render/game_window.h"
 #include "engine/render/image_file.h"
+#include "engine/render/interface_font.h"
 #include "engine/render/renderer.h"
+#include "scenes/data_files.h"
 
 namespace app {
 
@@ -27,11 +29,14 @@ constexpr double kShortestFrame = 1.0 / 60.0;
 
 std::unique_ptr<engine::render::GameWindow> openGameWindow(engine::World& world,
                                                            const Options& options) {
+    // The game's own typeface, so every machine draws the same letters.
+    engine::render::setInterfaceFontFile(scenes::dataRoot() / "fonts" / "DejaVuSans.ttf");
     engine::render::WindowOptions wo;
     wo.title = "superhero";
     // A screenshot wants frames as fast as they come, and may be taken with no display.
     wo.vsync = options.screenshot.empty();
     wo.allowOffscreen = !options.screenshot.empty();
+    wo.preferGles = options.gles;
     std::string error;
     auto window = engine::render::GameWindow::open(world, wo, &error);
     if (!window) {

@@ -1,6 +1,7 @@
 #include "scenes/services.h"
 
 #include "engine/core/world.h"
+#include "game/services/advert_pause.h"
 #include "game/services/tessary_ads_manager.h"
 #include "game/state/player_pref_manager.h"
 #include "kits/ads/ad_settings.h"
@@ -17,6 +18,8 @@ void addSingleInstances(engine::World& world) {
                 .settings);
     }
     world.createObject("PlayerPrefManager").addComponent<game::state::PlayerPrefManager>();
+    // A full-screen advert holds the game's time and sound while it is up, in every scene.
+    world.ensureSystem<game::services::AdvertPause>();
 }
 
 }  // namespace scenes

@@ -73,13 +73,18 @@ eui::Image& bar(GameObject& parent, const std::string& name, const Place& at, Co
     return image;
 }
 
+namespace {
+// Captions stay readable on the smallest phone shape: 3 % of its height at a 4:3 scale.
+constexpr float kCaptionFont = 28;
+}  // namespace
+
 eui::Button& button(GameObject& parent, const std::string& name, const std::string& caption,
                     const Place& at, std::function<void()> onClick, Colour colour) {
     GameObject& o = placed(parent, name, at);
     o.addComponent<eui::Image>().setColour(colour);
     auto& b = o.addComponent<eui::Button>();
     if (onClick) b.onClick().add(name, std::move(onClick));
-    label(o, name + "Label", caption, 24, kFill);
+    label(o, name + "Label", caption, kCaptionFont, kFill);
     return b;
 }
 
@@ -88,7 +93,7 @@ GameObject& kitButton(GameObject& parent, const std::string& name, const std::st
     GameObject& o = placed(parent, name, at);
     o.addComponent<eui::Image>().setColour(colour);
     o.addComponent<eui::OnScreenButton>().setButtonName(kitName);
-    label(o, name + "Label", caption, 24, kFill);
+    label(o, name + "Label", caption, kCaptionFont, kFill);
     return o;
 }
 

@@ -54,13 +54,16 @@ void Input::feedEvent(const InputEvent& e) {
         case T::KeyUp:
             if (static_cast<int>(e.key) < kKeyCount)
                 mKeys[static_cast<int>(e.key)].set(e.type == T::KeyDown);
+            if (e.type == T::KeyDown) ++mDeviceUses;
             break;
         case T::MouseMove:
             mMouseRaw = e.position;
+            mMouseHeard = true;
             break;
         case T::MouseButtonDown:
         case T::MouseButtonUp:
             mMouseRaw = e.position;
+            mMouseHeard = true;
             if (static_cast<int>(e.mouseButton) < kMouseButtonCount)
                 mMouseButtons[static_cast<int>(e.mouseButton)].set(e.type == T::MouseButtonDown);
             break;
@@ -68,6 +71,7 @@ void Input::feedEvent(const InputEvent& e) {
             mWheelPending += e.wheel;
             break;
         case T::TouchDown: {
+            ++mTouchUses;
             if (TouchRecord* live = liveTouch(e.touchId)) {
                 live->position = e.position;
                 break;
@@ -91,17 +95,25 @@ void Input::feedEvent(const InputEvent& e) {
             }
             break;
         case T::GamepadAxis:
-            if (static_cast<int>(e.gamepadAxis) < kGamepadAxisCount)
-                mPadAxesRaw[static_cast<int>(e.gamepadAxis)] = std::clamp(e.value, -1.0f, 1.0f);
+            if (static_cast<int>(e.gamepadAxis) < kGamepadAxisCount) {
+                float& raw = mPadAxesRaw[static_cast<int>(e.gamepadAxis)];
+                const float v = std::clamp(e.value, -1.0f, 1.0f);
+                // A stick pushed past half way is the player at the pad, not its drift.
+                if (std::abs(v) > 0.5f && std::abs(raw) <= 0.5f) ++mDeviceUses;
+                raw = v;
+            }
             break;
         case T::GamepadButtonDown:
         case T::GamepadButtonUp:
             if (static_cast<int>(e.gamepadButton) < kGamepadButtonCount)
                 mPadButtons[static_cast<int>(e.gamepadButton)].set(e.type == T::GamepadButtonDown);
+            if (e.type == T::GamepadButtonDown) ++mDeviceUses;
             break;
         case T::Focus:
             // Keys let go while the window is away never send their up event.
             if (!e.focused) releaseEverything();
+            if (!e.focused) mMouseKnown = mMouseHeard = false;
+            mFocused = e.focused;
             break;
     }
 }
@@ -144,6 +156,10 @@ void Input::sample(float realSeconds) {
     for (int i = 0; i < kGamepadAxisCount; ++i)
         mPadAxes[i] = mPadAxesRaw[i];
 
+    // Where the pointer first shows up (or comes back after the window was away) it has not
+    // moved: a delta from the last known place would swing the camera round at once.
+    if (mMouseHeard && !mMouseKnown) mMousePosition = mMouseRaw;
+    mMouseKnown = mMouseKnown || mMouseHeard;
     mMouseDelta = mMouseRaw - mMousePosition;
     mMousePosition = mMouseRaw;
     mWheel = mWheelPending;
@@ -446,6 +462,7 @@ void Input::scriptButton(std::string_view name, bool down) {
         mButtons.push_back(std::move(fresh));
         b = &mButtons.back();
     }
+    if (down && !b->script.held()) ++mDeviceUses;
     b->script.set(down);
 }
 
@@ -457,6 +474,7 @@ void Input::setScriptAxis(std::string_view name, float value) {
         mAxes.push_back(std::move(fresh));
         a = &mAxes.back();
     }
+    if (value != 0 && a->scripted.value_or(0.0f) != value) ++mDeviceUses;
     a->scripted = value;
 }
 

@@ -72,6 +72,13 @@ class Input : public System {
     bool keyHeld(Key key) const { return keyState(key).held(); }
     bool keyPressed(Key key) const { return keyState(key).pressed(); }
     bool keyReleased(Key key) const { return keyState(key).released(); }
+    // How often a key, a gamepad or a scripted engine binding has been used: what tells the
+    // player is at a keyboard or a pad rather than the on-screen controls.
+    std::uint64_t deviceUses() const { return mDeviceUses; }
+    // How many fingers have come down on the screen.
+    std::uint64_t touchUses() const { return mTouchUses; }
+    // The window has the player's attention (not lost to another window or the background).
+    bool focused() const { return mFocused; }
     bool anyKeyHeld() const;
     bool anyKeyPressed() const;
 
@@ -179,6 +186,11 @@ class Input : public System {
     std::vector<NamedButton> mButtons;
     std::filesystem::path mUserPath;
     mutable std::vector<std::string> mWarned;
+    bool mFocused = true;
+    bool mMouseHeard = false;  // a pointer event came since the pointer was last unknown
+    bool mMouseKnown = false;  // the pointer's place is known, so deltas mean movement
+    std::uint64_t mDeviceUses = 0;
+    std::uint64_t mTouchUses = 0;
 };
 
 }  // namespace engine::input

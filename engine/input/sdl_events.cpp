@@ -132,6 +132,11 @@ std::optional<InputEvent> translateSdlEvent(const void* sdlEvent, Resolution scr
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return InputEvent::focus(false);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return InputEvent::focus(true);
             return std::nullopt;
+        // A phone sends the app to the background without a window event.
+        case SDL_APP_WILLENTERBACKGROUND:
+            return InputEvent::focus(false);
+        case SDL_APP_DIDENTERFOREGROUND:
+            return InputEvent::focus(true);
         default:
             return std::nullopt;
     }

@@ -36,9 +36,11 @@ void VirtualControls::setAxis(std::string_view name, float value) {
     value = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
     for (Axis& a : mAxes)
         if (a.name == name) {
+            if (value != 0 && value != a.value) ++mOwnUses;
             a.value = value;
             return;
         }
+    if (value != 0) ++mOwnUses;
     mAxes.push_back(Axis{std::string(name), value});
 }
 
@@ -56,6 +58,7 @@ bool VirtualControls::hasAxis(std::string_view name) const {
 }
 
 void VirtualControls::pressButton(std::string_view name) {
+    ++mOwnUses;
     button(name).own.down();
 }
 

@@ -46,6 +46,9 @@ class VirtualControls : public System {
 
     // Every button let go and every axis centred.
     void releaseAll();
+    // How often an on-screen control itself was used (a button pressed, a stick moved), not
+    // counting what follows engine bindings: what tells the player is on the touch controls.
+    std::uint64_t ownUses() const { return mOwnUses; }
 
     // ---- frames ----
     int order() const override { return -90; }
@@ -78,6 +81,7 @@ class VirtualControls : public System {
     World* mWorld = nullptr;
     const Input* mInput = nullptr;
     bool mExternal = false;
+    std::uint64_t mOwnUses = 0;
     std::int64_t mWorldFrame = -1;
     std::vector<Axis> mAxes;
     std::vector<Button> mButtons;

@@ -83,11 +83,13 @@ std::shared_ptr<Window> Window::open(const WindowOptions& o, std::string* error)
         fail(error, std::string("cannot open a window: ") + SDL_GetError());
         return nullptr;
     }
-    impl->context = createContext(impl->window, false);
+    // Phones and some embedded desktops only speak OpenGL ES; a desktop may be asked for it.
+    const bool firstEs = o.preferGles;
+    impl->context = createContext(impl->window, firstEs);
+    impl->gles = firstEs && impl->context;
     if (!impl->context) {
-        // Phones and some embedded desktops only speak OpenGL ES.
-        impl->context = createContext(impl->window, true);
-        impl->gles = impl->context != nullptr;
+        impl->context = createContext(impl->window, !firstEs);
+        impl->gles = !firstEs && impl->context;
     }
     if (!impl->context) {
         fail(error, std::string("cannot make an OpenGL 3.3 or ES 3.0 context: ") + SDL_GetError());

@@ -25,6 +25,8 @@ struct WindowOptions {
     bool hidden = false;
     // Accept SDL's offscreen driver when no display can be reached.
     bool allowOffscreen = false;
+    // Ask for OpenGL ES 3.0 first, as a phone has it; desktop OpenGL 3.3 is then the fallback.
+    bool preferGles = false;
 };
 
 class Window {

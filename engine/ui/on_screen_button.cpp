@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/input/virtual_controls.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
 
@@ -24,6 +25,12 @@ void OnScreenButton::onPointerDown(const PointerEvent& e) {
 
 void OnScreenButton::onPointerUp(const PointerEvent& e) {
     if (mPointer == e.pointerId) release();
+}
+
+void OnScreenButton::onDrag(const PointerEvent& e) {
+    if (mPointer != e.pointerId) return;
+    const RectTransform* rt = rectTransform();
+    if (rt && !rt->screenRect().contains(e.position)) release();
 }
 
 void OnScreenButton::onPointerCancel(std::int64_t pointerId) {

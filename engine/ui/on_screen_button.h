@@ -1,7 +1,8 @@
 #pragma once
 // An on-screen button of the joystick kit: pressing it presses the named kit button, lifting
-// the pointer (or hiding the button) releases it. Game code reads held, pressed-this-frame
-// and released-this-frame through the kit, as for any other input.
+// the pointer, sliding it off the button (or hiding the button) releases it; each button
+// follows the one finger that pressed it, so a stick and buttons work together. Game code reads
+// held, pressed-this-frame and released-this-frame through the kit, as for any other input.
 
 #include <cstdint>
 #include <optional>
@@ -21,6 +22,7 @@ class OnScreenButton : public Widget {
     bool handlesPointer() const override { return true; }
     void onPointerDown(const PointerEvent& e) override;
     void onPointerUp(const PointerEvent& e) override;
+    void onDrag(const PointerEvent& e) override;
     void onPointerCancel(std::int64_t pointerId) override;
     void onDisable() override;
 

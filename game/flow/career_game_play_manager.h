@@ -108,7 +108,7 @@ class CareerGamePlayManager : public MissionController {
     void failFunction() override;
 
     // ---- panel buttons ----
-    void pauseButton();
+    void pauseButton() override;
     void resumeButton();
     void restartButton();
     void homeButton();

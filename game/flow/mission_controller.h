@@ -29,6 +29,8 @@ class MissionController : public engine::Component {
     virtual void failFunction() = 0;
     virtual void countEnemies() = 0;
     virtual void EnemyCheck() = 0;
+    // The pause button: time stands still behind the pause panel until resume.
+    virtual void pauseButton() = 0;
 
     // Objects other components show, hide or fill.
     engine::Ref<engine::GameObject> currentVehicle;

@@ -5,6 +5,8 @@
 #include "engine/input/virtual_controls.h"
 #include "engine/render/camera.h"
 #include "game/player/third_person_character.h"
+#include "kits/behaviour/behaviour_manager.h"
+#include "kits/vehicle/control_mode.h"
 #include "kits/vehicle/vehicle_control.h"
 
 namespace game::player {
@@ -29,6 +31,8 @@ void ThirdPersonUserControl::onStart() {
 }
 
 int ThirdPersonUserControl::currentControlMode() const {
+    if (world().system<kits::vehicle::ControlModeTracker>())
+        return kits::vehicle::controlModeOf(world());
     if (kits::vehicle::VehicleControl::instance)
         return kits::vehicle::VehicleControl::currentControlMode();
     return controlMode;
@@ -51,7 +55,8 @@ void ThirdPersonUserControl::onFrame() {
             if (!jumped && kit.buttonReleased("Jump")) jumped = true;
         }
     }
-    // Latched until the next step uses it, so a tap on a frame without a step still rolls.
+    // A tap holds until the next physics step, so a frame without a step does not lose it;
+    // that step uses it or drops it, so it never fires later (after a crawl, on landing).
     if (kit.buttonPressed("Roll")) character->Roll = true;
 }
 
@@ -89,10 +94,14 @@ void ThirdPersonUserControl::onPhysicsStep() {
         v = input.axis("Vertical");
     }
     const bool crouch = input.keyHeld(engine::input::Key::C);
-    m_Move = moveVector(h, v, kit.buttonHeld("Sprint"));
+    // The sprint runs on the stamina bar, as the flight boost does: an empty bar ends it until
+    // the bar is back at a fifth.
+    const bool sprint = kit.buttonHeld("Sprint") && kits::behaviour::BehaviourManager::canSprint;
+    m_Move = moveVector(h, v, sprint);
     const bool dock = kit.buttonHeld("Dock");
     character->Move(m_Move, crouch, m_Jump, dock);
     m_Jump = false;
+    character->Roll = false;
 }
 
 }  // namespace game::player

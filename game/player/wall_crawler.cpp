@@ -21,6 +21,8 @@ namespace {
 
 constexpr Vec3 kUp{0, 1, 0};
 constexpr float kReachSlack = 1e-3f;
+// Squared length of right x normal below which his right is within 30 degrees of the normal.
+constexpr float kSidewaysCross = 0.25f;
 
 float angleBetweenDirections(const Vec3& a, const Vec3& b) {
     const float d = std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f);
@@ -232,7 +234,10 @@ void WallCrawler::showWalkJoystick() {
 Quat WallCrawler::surfaceRotation(const Vec3& normal) const {
     const engine::Transform& t = transform();
     Vec3 forward = glm::cross(t.right(), normal);
-    // The right may lie along the normal (a hero lying on his side); keep his forward then.
+    // His right may lie along the normal: he zipped to a wall beside him rather than ahead.
+    // Crawl up the face then (world up laid on it), not sideways along it.
+    if (glm::dot(forward, forward) < kSidewaysCross) forward = kUp - normal * glm::dot(kUp, normal);
+    // On a ceiling or a floor up has no direction on the face: keep his own forward.
     if (glm::dot(forward, forward) < 1e-8f)
         forward = t.forward() - normal * glm::dot(t.forward(), normal);
     if (glm::dot(forward, forward) < 1e-8f) return t.rotation();

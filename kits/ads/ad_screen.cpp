@@ -65,6 +65,18 @@ bool AdPanel::close() {
     return true;
 }
 
+void AdPanel::onEnable() {
+    if (mCounted) return;
+    world().ensureSystem<FullScreenAds>().opened();
+    mCounted = true;
+}
+
+void AdPanel::onDisable() {
+    if (!mCounted) return;
+    world().ensureSystem<FullScreenAds>().closed();
+    mCounted = false;
+}
+
 AdScreen::AdScreen(engine::World& world, std::string canvasName)
     : mWorld(world), mCanvasName(std::move(canvasName)) {}
 

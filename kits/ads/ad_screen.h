@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/core/system.h"
 #include "kits/ads/ad_network.h"
 
 namespace engine {
@@ -37,6 +38,28 @@ class AdPanel : public engine::Component {
     std::function<void()> closeRequested;
     // Presses the close button: false while the countdown still runs.
     bool close();
+
+    // A panel going up or down is told to the world's FullScreenAds.
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override { onDisable(); }
+
+  private:
+    bool mCounted = false;
+};
+
+// How many full-screen ads cover the game right now: the game holds its time and sound
+// while any does.
+class FullScreenAds : public engine::System {
+  public:
+    int showing() const { return mShowing; }
+    void opened() { ++mShowing; }
+    void closed() {
+        if (mShowing > 0) --mShowing;
+    }
+
+  private:
+    int mShowing = 0;
 };
 
 // The placeholder object of the banner at this place, shown or not; null when there is none.

@@ -131,9 +131,9 @@ void OrbitCamera::setLookSpeeds(float mouseDegrees, float stickDegreesPerSecond,
     mTouchSpeed = touchDegrees;
 }
 
-void OrbitCamera::readLook(float dt) {
+bool OrbitCamera::readLook(float dt) {
     // Paused: the view holds still even if the mouse moves.
-    if (world().time().timeScale == 0) return;
+    if (world().time().timeScale == 0) return false;
     float dx = 0;
     float dy = 0;
     if (mInput) {
@@ -151,9 +151,37 @@ void OrbitCamera::readLook(float dt) {
         if (!mTouchY.empty() && mTouch->hasAxis(mTouchY)) dy += mTouch->axis(mTouchY) * mTouchSpeed;
     }
     if (mInvertY) dy = -dy;
-    if (!std::isfinite(dx) || !std::isfinite(dy)) return;
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return false;
     mYaw = std::remainder(mYaw + dx, 360.0f);
     mPitch += dy;
+    return dx != 0 || dy != 0;
+}
+
+void OrbitCamera::setRecentre(float delaySeconds, float ratePerSecond) {
+    if (!std::isfinite(delaySeconds) || !(ratePerSecond > 0) || !std::isfinite(ratePerSecond)) {
+        world().log().warn("OrbitCamera on {}: recentring {} s at {}/s refused; kept", name(),
+                           delaySeconds, ratePerSecond);
+        return;
+    }
+    mRecentreDelay = delaySeconds;
+    mRecentreRate = ratePerSecond;
+}
+
+void OrbitCamera::recentre(float dt) {
+    const engine::Transform* t = target();
+    if (!t || dt <= 0) return;
+    const Vec3 at = t->position();
+    const bool moving = mHaveLastTarget && glm::length(at - mLastTargetPosition) > 0.5f * dt;
+    mLastTargetPosition = at;
+    mHaveLastTarget = true;
+    if (mRecentreDelay <= 0 || mSinceLook < mRecentreDelay || !moving) return;
+    const Vec3 f = t->forward();
+    // Facing straight up or down (crawling a wall) he has no heading to swing behind.
+    if (f.x * f.x + f.z * f.z < 0.25f) return;
+    const float behind = std::atan2(f.x, f.z) * engine::kRadToDeg;
+    const float turn = std::remainder(behind - mYaw, 360.0f);
+    const float k = 1.0f - std::exp(-mRecentreRate * dt);
+    mYaw = std::remainder(mYaw + turn * k, 360.0f);
 }
 
 // ---- easing and field of view ----
@@ -276,9 +304,27 @@ void OrbitCamera::place(float dt, bool snapAll) {
         position = pivot + direction * mDistance;
     }
     transform().setPositionAndRotation(position, aim);
+    keepLensClear(pivot);
 
     mFov = snapAll ? mTargetFov : engine::lerp(mFov, mTargetFov, k);
     if (engine::render::Camera* cam = camera()) cam->setFieldOfView(mFov);
+}
+
+void OrbitCamera::keepLensClear(const Vec3& pivot) {
+    engine::render::Camera* cam = camera();
+    if (!cam || &cam->gameObject() == &gameObject()) return;
+    // The camera may sit off the rig (a crawl offset can put it under the street): what
+    // must stay clear is the line from the pivot to the lens itself.
+    const Vec3 lens = cam->transform().position();
+    const Vec3 toLens = lens - pivot;
+    const float full = glm::length(toLens);
+    if (full < 1e-4f) return;
+    const Vec3 direction = toLens / full;
+    const engine::Transform& rig = transform();
+    const float clear = clearDistance(pivot, direction, rig.right(), rig.up(), full);
+    if (clear >= full - 1e-4f) return;
+    mBlocked = true;
+    transform().setPosition(rig.position() + direction * (clear - full));
 }
 
 void OrbitCamera::snap() {
@@ -306,7 +352,8 @@ void OrbitCamera::onStart() {
 
 void OrbitCamera::onAfterMovement() {
     const float dt = world().time().deltaTime;
-    readLook(dt);
+    mSinceLook = readLook(dt) ? 0 : mSinceLook + dt;
+    recentre(dt);
     place(dt, false);
 }
 

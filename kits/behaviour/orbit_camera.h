@@ -13,6 +13,8 @@
 // - Nothing solid between the pivot and the rig: a cast from the pivot towards the
 //   rig (a bundle of rays as wide as the collision radius) pulls the rig in front of the
 //   first solid hit that is not part of the target. It snaps in at once and eases back out.
+//   When the camera sits off the rig (a child placed away from it), the line from the
+//   pivot to the camera itself is kept clear too, so the lens never ends under the street.
 
 #include <optional>
 #include <string>
@@ -80,6 +82,12 @@ class OrbitCamera : public engine::Component {
     void setLookSpeeds(float mouseDegrees, float stickDegreesPerSecond, float touchDegrees);
     void setInvertVertical(bool invert) { mInvertY = invert; }
 
+    // ---- swinging back behind the target ----
+    // After `delay` seconds without look input, while the target moves, the view eases round
+    // behind it at `rate` per second. A delay of 0 or less leaves the view where it was put.
+    void setRecentre(float delaySeconds, float ratePerSecond);
+    float recentreDelay() const { return mRecentreDelay; }
+
     // ---- easing, per second; larger is snappier ----
     float smoothing() const { return mSmooth; }
     void setSmoothing(float perSecond);
@@ -109,13 +117,17 @@ class OrbitCamera : public engine::Component {
 
   private:
     static constexpr float kFallbackFov = 60;
-    void readLook(float dt);
+    // True when the player turned the view this frame.
+    bool readLook(float dt);
+    void recentre(float dt);
     void place(float dt, bool snapAll);
     // Distance from the pivot the rig may stand at along `direction` (unit), at most `full`;
     // `side` and `up` span the rig's width.
     float clearDistance(const engine::Vec3& pivot, const engine::Vec3& direction,
                         const engine::Vec3& side, const engine::Vec3& up, float full) const;
     bool isTargetPart(const engine::physics::RaycastHit& hit) const;
+    // Pulls the rig in so that nothing solid stands between the pivot and the camera.
+    void keepLensClear(const engine::Vec3& pivot);
     engine::render::Camera* camera() const;
 
     engine::Ref<engine::GameObject> mTarget;
@@ -149,6 +161,12 @@ class OrbitCamera : public engine::Component {
     engine::input::TouchControls* mTouch = nullptr;
 
     float mSmooth = 10;
+
+    float mRecentreDelay = 0;
+    float mRecentreRate = 1.5f;
+    float mSinceLook = 0;
+    engine::Vec3 mLastTargetPosition{0};
+    bool mHaveLastTarget = false;
 
     std::optional<float> mDefaultFov;
     float mTargetFov = kFallbackFov;

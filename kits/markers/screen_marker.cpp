@@ -78,30 +78,33 @@ void ScreenMarkers::hideMarkerOf(const GameObject& object) {
     if (ScreenMarker* m = markerOf(object)) m->hide();
 }
 
-std::vector<MarkerPlacement> ScreenMarkers::placements() const {
-    std::vector<MarkerPlacement> out;
+std::optional<MarkerPlacement> ScreenMarkers::placementOf(const ScreenMarker& m) const {
+    if (!m.shown() || !m.isActiveAndEnabled()) return std::nullopt;
     render::Camera* camera = render::Camera::main(mWorld);
-    if (!camera) return out;
+    if (!camera) return std::nullopt;
     const float width = static_cast<float>(mWorld.device().screenWidth());
     const float height = static_cast<float>(mWorld.device().screenHeight());
     const float margin = 40.0f;
-    for (const auto& r : mMarkers) {
-        const ScreenMarker* m = r.get();
-        if (!m || !m->shown() || !m->isActiveAndEnabled()) continue;
-        const Vec3 p = camera->worldToScreenPoint(m->worldPoint());
-        MarkerPlacement placement{m, {p.x, p.y}, false, std::abs(p.z)};
-        placement.onScreen = p.z > 0 && p.x >= 0 && p.x <= width && p.y >= 0 && p.y <= height;
-        if (!placement.onScreen) {
-            // Behind the camera the projection mirrors: flip it so the arrow points the way.
-            Vec2 d = Vec2(p.x, p.y) - Vec2(width, height) * 0.5f;
-            if (p.z <= 0) d = -d;
-            if (glm::length(d) < 1e-3f) d = {0, -1};
-            const float sx = (width * 0.5f - margin) / std::max(std::abs(d.x), 1e-3f);
-            const float sy = (height * 0.5f - margin) / std::max(std::abs(d.y), 1e-3f);
-            placement.screen = Vec2(width, height) * 0.5f + d * std::min(sx, sy);
-        }
-        out.push_back(placement);
+    const Vec3 p = camera->worldToScreenPoint(m.worldPoint());
+    MarkerPlacement placement{&m, {p.x, p.y}, false, std::abs(p.z)};
+    placement.onScreen = p.z > 0 && p.x >= 0 && p.x <= width && p.y >= 0 && p.y <= height;
+    if (!placement.onScreen) {
+        // Behind the camera the projection mirrors: flip it so the arrow points the way.
+        Vec2 d = Vec2(p.x, p.y) - Vec2(width, height) * 0.5f;
+        if (p.z <= 0) d = -d;
+        if (glm::length(d) < 1e-3f) d = {0, -1};
+        const float sx = (width * 0.5f - margin) / std::max(std::abs(d.x), 1e-3f);
+        const float sy = (height * 0.5f - margin) / std::max(std::abs(d.y), 1e-3f);
+        placement.screen = Vec2(width, height) * 0.5f + d * std::min(sx, sy);
     }
+    return placement;
+}
+
+std::vector<MarkerPlacement> ScreenMarkers::placements() const {
+    std::vector<MarkerPlacement> out;
+    for (const auto& r : mMarkers)
+        if (const ScreenMarker* m = r.get())
+            if (auto placement = placementOf(*m)) out.push_back(*placement);
     return out;
 }
 

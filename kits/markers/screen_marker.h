@@ -5,6 +5,7 @@
 // recently that is still shown. Game code hides the current marker, or shows and hides the
 // marker of a given object.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,8 @@ class ScreenMarkers : public engine::System {
     const std::vector<engine::Ref<ScreenMarker>>& markers() const { return mMarkers; }
     // Placements of every shown marker through the main camera; empty without one.
     std::vector<MarkerPlacement> placements() const;
+    // Where one marker falls this frame; nothing when it is hidden or there is no camera.
+    std::optional<MarkerPlacement> placementOf(const ScreenMarker& marker) const;
 
   private:
     friend class ScreenMarker;

@@ -9,6 +9,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "kits/vehicle/ai_vehicle.h"
+#include "kits/vehicle/control_mode.h"
 #include "kits/vehicle/driving_hud.h"
 #include "kits/vehicle/game_bridge.h"
 #include "kits/vehicle/seat.h"
@@ -205,6 +206,7 @@ void VehicleControl::placeHeroAtSeat() {
 
 Vec2 VehicleControl::readControls() const {
     int mode = controlMode;
+    if (const auto* tracker = world().system<ControlModeTracker>()) mode = tracker->mode();
     if (mode != kKeyboard && mode != kTouch) mode = kKeyboard;
     if (mode == kTouch) {
         const auto* kit = world().system<input::VirtualControls>();

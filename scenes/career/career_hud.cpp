@@ -28,6 +28,8 @@ namespace {
 constexpr ui::Colour kPanel{0.05f, 0.07f, 0.12f, 0.88f};
 constexpr ui::Colour kRed{0.8f, 0.15f, 0.15f, 1};
 constexpr ui::Colour kGreen{0.15f, 0.65f, 0.25f, 1};
+// The size of a slot on the right thumb's grid.
+constexpr Vec2 kSlot{hero::kSlotSize, hero::kSlotSize};
 
 // Buttons hold a weak handle: a click after the controller has gone does nothing.
 template <class Fn>
@@ -40,14 +42,14 @@ std::function<void()> on(CareerGamePlayManager& m, Fn fn) {
 void buildGameCanvas(World& world, CareerGamePlayManager& m, Statement& s) {
     GameObject& canvas = ui::canvas(world, "gameCanvas", 0);
     m.gameCanvas = canvas;
-    m.pauseBtn = ui::button(canvas, "pauseBtn", "II", {{1, 1}, {-50, -50}, {70, 70}},
+    m.pauseBtn = ui::button(canvas, "pauseBtn", "II", {{1, 1}, {-100, -70}, {80, 80}},
                             on(m, &CareerGamePlayManager::pauseButton))
                      .gameObject();
-    m.coinText = ui::label(canvas, "coinText", "0", 30, {{1, 1}, {-170, -50}, {140, 50}});
-    m.staminaBar = ui::bar(canvas, "staminaBar", {{0, 1}, {180, -40}, {300, 22}},
+    m.coinText = ui::label(canvas, "coinText", "0", 32, {{1, 1}, {-240, -70}, {160, 50}});
+    m.staminaBar = ui::bar(canvas, "staminaBar", {{0, 1}, {215, -50}, {300, 22}},
                            {0.2f, 0.75f, 1.0f, 1}, 1.0f);
 
-    GameObject& health = ui::panel(canvas, "healthBarObject", {{0, 1}, {180, -75}, {300, 22}},
+    GameObject& health = ui::panel(canvas, "healthBarObject", {{0, 1}, {215, -85}, {300, 22}},
                                    ui::Colour::clear(), false);
     m.healthBarObject = health;
     m.healthBar = ui::bar(health, "healthBar", ui::kFill, kRed, 1.0f);
@@ -75,8 +77,8 @@ void buildGameCanvas(World& world, CareerGamePlayManager& m, Statement& s) {
     if (GameObject* stick = world.findIncludingInactive("WalkJoystick")) m.playerJoystick = stick;
     if (GameObject* fly = world.findIncludingInactive("flyingButton")) m.flybutton = fly;
     // A kit button, so a finger or the mouse holds it down (a plain button only clicks).
-    GameObject& hose =
-        ui::kitButton(hud, "fireButton", "HOSE", {{1, 1}, {-90, -200}, {130, 130}}, "Hose", kGreen);
+    GameObject& hose = ui::kitButton(hud, "fireButton", "HOSE",
+                                     {{1, 0}, hero::controlSlot(0, 2), kSlot}, "Hose", kGreen);
     hose.addComponent<HoldBinding>("Hose", on(m, &CareerGamePlayManager::Hosingtrue),
                                    on(m, &CareerGamePlayManager::Hosingfalse));
     hose.setActive(false);
@@ -84,7 +86,7 @@ void buildGameCanvas(World& world, CareerGamePlayManager& m, Statement& s) {
 
     // The rescue button: shown by a rescue spot, while the stick is away.
     auto& rescue = ui::button(
-        canvas, "rescueButton", "PICK UP", {{1, 0}, {-120, 200}, {190, 110}},
+        canvas, "rescueButton", "PICK UP", {{1, 0}, hero::controlSlot(2, 2), kSlot},
         [&world] {
             if (GameObject* hero = world.findWithTag("Player"))
                 if (auto* h = hero->getComponent<game::player::Player_Handler>()) h->GetCharacter();
@@ -94,12 +96,12 @@ void buildGameCanvas(World& world, CareerGamePlayManager& m, Statement& s) {
 
     // Vehicles: the kit's vehicle control shows and hides these.
     auto& getIn =
-        ui::button(canvas, "getInButton", "GET IN", {{1, 0.5f}, {-90, 60}, {140, 70}}, [] {
+        ui::button(canvas, "getInButton", "GET IN", {{1, 0}, hero::controlSlot(1, 2), kSlot}, [] {
             if (auto* v = kits::vehicle::VehicleControl::instance.get()) v->getInVehicle();
         });
     getIn.gameObject().setActive(false);
     auto& getOut =
-        ui::button(canvas, "getOutButton", "GET OUT", {{1, 0.5f}, {-90, -20}, {140, 70}}, [] {
+        ui::button(canvas, "getOutButton", "GET OUT", {{1, 0}, hero::controlSlot(0, 2), kSlot}, [] {
             if (auto* v = kits::vehicle::VehicleControl::instance.get()) v->getOutVehicle();
         });
     getOut.gameObject().setActive(false);
@@ -108,11 +110,12 @@ void buildGameCanvas(World& world, CareerGamePlayManager& m, Statement& s) {
     // The driving controls, shown by the HUD switch while the hero drives in touch mode.
     GameObject& driving =
         ui::panel(canvas, "vehicleControl", ui::kFill, ui::Colour::clear(), false);
-    ui::kitButton(driving, "Accelerate", "GAS", {{1, 0}, {-90, 90}, {120, 120}}, "Accelerate",
-                  kGreen);
-    ui::kitButton(driving, "Brake", "BRAKE", {{1, 0}, {-230, 90}, {120, 120}}, "Brake", kRed);
+    ui::kitButton(driving, "Accelerate", "GAS", {{1, 0}, hero::controlSlot(0, 0), kSlot},
+                  "Accelerate", kGreen);
+    ui::kitButton(driving, "Brake", "BRAKE", {{1, 0}, hero::controlSlot(1, 0), kSlot}, "Brake",
+                  kRed);
     GameObject& wheel =
-        ui::panel(driving, "SteerAxis", {{0, 0}, {170, 130}, {260, 160}}, {1, 1, 1, 0.15f});
+        ui::panel(driving, "SteerAxis", {{0, 0}, {195, 130}, {260, 160}}, {1, 1, 1, 0.15f});
     auto& stick = wheel.addComponent<engine::ui::OnScreenJoystick>();
     stick.setAxisNames("SteerAxis", "");
     stick.setAxes(engine::ui::OnScreenJoystick::Axes::OnlyHorizontal);
@@ -122,13 +125,14 @@ void buildGameCanvas(World& world, CareerGamePlayManager& m, Statement& s) {
     canvas.addComponent<kits::vehicle::VehicleControl>();
 
     // The statement panel.
+    // The statement panel sits under the bars at the top left, clear of both thumbs.
     GameObject& panel =
-        ui::panel(canvas, "statementPanel", {{0.5f, 0}, {0, 130}, {900, 220}}, kPanel, false);
+        ui::panel(canvas, "statementPanel", {{0, 1}, {345, -215}, {590, 200}}, kPanel, false);
     s.statementPanel = panel;
     s.levelnumber = ui::label(panel, "levelnumber", "", 30, {{0.5f, 1}, {0, -25}, {400, 40}},
                               {1, 0.85f, 0.2f, 1});
-    s.missionbottom = ui::label(panel, "missionbottom", "", 26, {{0.5f, 0.5f}, {0, 5}, {860, 100}});
-    s.missionhead = ui::label(panel, "missionhead", "", 26, {{0.5f, 0.5f}, {0, 5}, {860, 100}});
+    s.missionbottom = ui::label(panel, "missionbottom", "", 26, {{0.5f, 0.5f}, {0, 5}, {560, 90}});
+    s.missionhead = ui::label(panel, "missionhead", "", 26, {{0.5f, 0.5f}, {0, 5}, {560, 90}});
     auto statementRef = Ref<Statement>(s);
     auto& bottom = ui::button(panel, "startBtnBottm", "START", {{0.5f, 0}, {0, 35}, {180, 50}},
                               [statementRef] {

@@ -10,12 +10,14 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/flow/career_game_play_manager.h"
+#include "game/flow/focus_pause.h"
 #include "game/flow/statement.h"
 #include "game/flow/vehicle_bridge.h"
 #include "game/player/player_handler.h"
 #include "game/state/layers.h"
 #include "game/state/prefs.h"
 #include "game/world/completed.h"
+#include "kits/markers/marker_overlay.h"
 #include "kits/markers/screen_marker.h"
 #include "kits/vehicle/vehicle_builders.h"
 #include "kits/vehicle/vehicle_camera.h"
@@ -29,6 +31,7 @@
 #include "scenes/levels/level_loader.h"
 #include "scenes/levels/mission_point.h"
 #include "scenes/services.h"
+#include "scenes/ui_builder.h"
 
 namespace scenes {
 
@@ -145,6 +148,7 @@ void buildCareerScene(World& world) {
     GameObject& controllerObject = world.createObject("CareerGamePlayManager");
     controllerObject.addComponent<audio::AudioSource>();
     auto& m = controllerObject.addComponent<CareerGamePlayManager>();
+    controllerObject.addComponent<game::flow::FocusPause>();
     m.player = hero;
     m.playerCamera = cameraRig;
     // The outfits: cape and muffler colours by outfit index.
@@ -180,8 +184,10 @@ void buildCareerScene(World& world) {
     if (auto* handler = hero.getComponent<game::player::Player_Handler>()) {
         handler->rescueButton = world.findIncludingInactive("gameCanvas/rescueButton");
         if (GameObject* fade = world.findIncludingInactive("fadeCanvas/fadeImage"))
-            handler->fadeImage = fade->getComponent<ui::Image>();
+            handler->fadeImage = fade->getComponent<engine::ui::Image>();
     }
+    // The current mission marker, over its target or at the screen edge, under the HUD.
+    ui::canvas(world, "markerCanvas", -1).addComponent<kits::markers::MarkerOverlay>();
     if (auto* control = m.gameCanvas->getComponent<kits::vehicle::VehicleControl>())
         control->vehicleCamera = cameraRig.getComponent<kits::vehicle::VehicleCamera>();
     buildLevels(world, m, data);

@@ -23,7 +23,8 @@ namespace {
 constexpr Vec2 kBottomLeft{0, 0};
 constexpr Vec2 kBottomRight{1, 0};
 constexpr float kStickSize = 240;
-constexpr float kButtonSize = 120;
+// Kept clear of the screen edge at every phone shape, in canvas units.
+constexpr Vec2 kStickCentre{190, 175};
 
 GameObject& widgetObject(World& world, GameObject& parent, const std::string& name, Vec2 anchor,
                          Vec2 position, float size) {
@@ -40,7 +41,7 @@ void label(World& world, GameObject& parent, std::string_view text) {
     o.addComponent<ui::RectTransform>().stretchToParent();
     auto& t = o.addComponent<ui::Text>();
     t.setText(text);
-    t.setFontSize(18);
+    t.setFontSize(kButtonFont);
     t.setColour(ui::Colour::white());
     t.setAlignment(ui::TextAlignment::MiddleCenter);
     t.setRaycastTarget(false);
@@ -53,7 +54,7 @@ void backdrop(GameObject& o, const ui::Colour& colour) {
 ui::OnScreenJoystick& stick(World& world, GameObject& parent, const std::string& name,
                             const std::string& horizontal, const std::string& vertical,
                             const ui::Colour& colour) {
-    GameObject& o = widgetObject(world, parent, name, kBottomLeft, Vec2(180, 180), kStickSize);
+    GameObject& o = widgetObject(world, parent, name, kBottomLeft, kStickCentre, kStickSize);
     backdrop(o, colour);
     auto& joystick = o.addComponent<ui::OnScreenJoystick>();
     joystick.setAxisNames(horizontal, vertical);
@@ -70,7 +71,7 @@ ui::OnScreenJoystick& stick(World& world, GameObject& parent, const std::string&
 
 GameObject& kitButton(World& world, GameObject& parent, const std::string& name,
                       const std::string& button, Vec2 position, std::string_view text) {
-    GameObject& o = widgetObject(world, parent, name, kBottomRight, position, kButtonSize);
+    GameObject& o = widgetObject(world, parent, name, kBottomRight, position, kSlotSize);
     backdrop(o, ui::Colour{0.1f, 0.15f, 0.3f, 0.55f});
     o.addComponent<ui::OnScreenButton>().setButtonName(button);
     label(world, o, text);
@@ -122,6 +123,11 @@ void ensureHeroBindings(engine::input::Input& input) {
     if (added) input.setBindings(std::move(bindings));
 }
 
+Vec2 controlSlot(int column, int row) {
+    return {-115.0f - kSlotPitch * static_cast<float>(column),
+            95.0f + kSlotPitch * static_cast<float>(row)};
+}
+
 GameObject& buildHeroControls(World& world, GameObject& canvas) {
     ensureHeroBindings(world.ensureSystem<engine::input::Input>());
 
@@ -136,16 +142,17 @@ GameObject& buildHeroControls(World& world, GameObject& canvas) {
                         ui::Colour{0.3f, 0.15f, 0.1f, 0.45f});
     crawl.gameObject().setActive(false);
 
-    kitButton(world, root, "Jump", "Jump", Vec2(-100, 100), "JUMP");
-    kitButton(world, root, "Kick", "Kick", Vec2(-240, 80), "KICK");
-    kitButton(world, root, "Punch", "Punch", Vec2(-100, 240), "PUNCH");
-    kitButton(world, root, "Roll", "Roll", Vec2(-380, 70), "ROLL");
-    kitButton(world, root, "Sprint", "Sprint", Vec2(-240, 220), "SPRINT");
-    kitButton(world, root, "Dock", "Dock", Vec2(-100, 380), "ZIP");
-    GameObject& fly = kitButton(world, root, "flyingButton", "Fly", Vec2(-240, 360), "FLY");
+    // The thumb's most used buttons nearest the corner.
+    kitButton(world, root, "Jump", "Jump", controlSlot(0, 0), "JUMP");
+    kitButton(world, root, "Punch", "Punch", controlSlot(0, 1), "PUNCH");
+    kitButton(world, root, "Kick", "Kick", controlSlot(1, 0), "KICK");
+    kitButton(world, root, "Dock", "Dock", controlSlot(1, 1), "ZIP");
+    kitButton(world, root, "Sprint", "Sprint", controlSlot(2, 0), "SPRINT");
+    GameObject& fly = kitButton(world, root, "flyingButton", "Fly", controlSlot(2, 1), "FLY");
+    kitButton(world, root, "Roll", "Roll", controlSlot(3, 0), "ROLL");
 
     GameObject& superKick =
-        widgetObject(world, root, "kicking", kBottomRight, Vec2(-380, 210), kButtonSize);
+        widgetObject(world, root, "kicking", kBottomRight, controlSlot(3, 1), kSlotSize);
     backdrop(superKick, ui::Colour{0.45f, 0.1f, 0.1f, 0.55f});
     superKick.addComponent<ui::Button>().onClick().add("kicking", [&world] {
         if (auto* character = world.findComponent<game::player::ThirdPersonCharacter>())

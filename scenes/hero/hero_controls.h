@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 
 namespace engine {
 class GameObject;
@@ -31,6 +32,15 @@ class SprintButton : public engine::Component {
     std::string buttonName = "Sprint";
     void onFrame() override;
 };
+
+// The grid the right thumb's controls sit on, from the bottom-right corner of the canvas:
+// column 0 nearest the right edge, row 0 nearest the bottom; the centre of a slot of
+// kSlotSize canvas units. Rows 0 and 1 hold the hero's eight buttons; row 2 and column 3
+// beyond them are free for the buttons a mission adds (hose, get in, get out, rescue).
+inline constexpr float kSlotSize = 110;
+inline constexpr float kSlotPitch = 120;
+inline constexpr float kButtonFont = 26;
+engine::Vec2 controlSlot(int column, int row);
 
 // Builds the controls under `canvas` and hands the joysticks and the fly button to the
 // hero's ThirdPersonCharacter when there is one. Returns the root "HeroControls".

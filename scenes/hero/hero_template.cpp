@@ -43,6 +43,9 @@ constexpr float kHeight = 1.8f;
 constexpr float kRadius = 0.3f;
 constexpr float kMass = 70;
 constexpr float kFeetHeight = 0.4f;
+// Left alone this long while he moves, the view swings back behind him at this rate (1/s).
+constexpr float kRecentreDelay = 2.5f;
+constexpr float kRecentreRate = 1.5f;
 // Where the camera sits in its rig: back by most of the standing offset.
 constexpr Vec3 kCameraInRig{-0.35f, -3.6f, -0.3f};
 
@@ -204,6 +207,7 @@ GameObject& buildPlayerCamera(World& world, GameObject& hero) {
     orbit.setCollisionMask(layer::heroGroundMask);
     orbit.setCamOffset(Vec3(0, 0, -4.5f));
     orbit.setAngles(hero.transform().eulerAngles().y, -10);
+    orbit.setRecentre(kRecentreDelay, kRecentreRate);
 
     auto* crawler = hero.getComponent<game::player::WallCrawler>();
     const Vec3 standing = crawler ? crawler->standingCameraOffset : Vec3(0.75f, 3.8f, 0.3f);

@@ -9,11 +9,14 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/render/detail/gl.h"
 #include "engine/render/detail/gpu_cache.h"
 #include "engine/render/detail/shader.h"
+#include "engine/render/interface_font.h"
 #include "engine/render/window.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -68,7 +71,12 @@ bool UiPainter::init(Window& window, bool gles, std::string* error) {
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
 
-    for (const char* path : kFontFiles) {
+    std::vector<std::string> candidates;
+    // The game's own font first, then the system's.
+    if (!interfaceFontFile().empty()) candidates.push_back(interfaceFontFile().string());
+    candidates.insert(candidates.end(), std::begin(kFontFiles), std::end(kFontFiles));
+    for (const std::string& file : candidates) {
+        const char* path = file.c_str();
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) continue;
         ImFontConfig cfg;

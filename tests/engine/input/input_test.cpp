@@ -256,6 +256,22 @@ TEST(NamedAxes, MouseMotionAndWheelLastOneFrame) {
     EXPECT_EQ(in.axis("Mouse ScrollWheel"), 0);
 }
 
+TEST(NamedAxes, ThePointerShowingUpOrComingBackIsNoMotion) {
+    Input in;
+    in.feedEvent(InputEvent::mouseMove({640, 360}));
+    in.sample(1 / 60.f);
+    EXPECT_EQ(in.mouseDelta(), Vec2(0, 0)) << "first seen, not moved from the corner";
+    in.feedEvent(InputEvent::mouseMove({650, 360}));
+    in.sample(1 / 60.f);
+    EXPECT_EQ(in.mouseDelta(), Vec2(10, 0));
+    in.feedEvent(InputEvent::focus(false));
+    in.sample(1 / 60.f);
+    in.feedEvent(InputEvent::focus(true));
+    in.feedEvent(InputEvent::mouseMove({100, 700}));
+    in.sample(1 / 60.f);
+    EXPECT_EQ(in.mouseDelta(), Vec2(0, 0)) << "back from another window";
+}
+
 TEST(Touches, PhasesFollowTheFingerAndATapSpansTwoFrames) {
     Input in;
     ScriptInput script(in);

@@ -271,6 +271,32 @@ TEST_F(Interface, OnScreenButtonsPressTheKitInTheSameFrame) {
     EXPECT_TRUE(kit.buttonReleased("Jump"));
 }
 
+TEST_F(Interface, AFingerSlidingOffAButtonLetsGoWhileTheStickFingerStaysOn) {
+    auto& walk = box<OnScreenJoystick>("Walk", canvasObject, {100, 100, 200, 200});
+    walk.setAxisNames("HorizontalJoystick", "VerticalJoystick");
+    auto& punch = box<OnScreenButton>("PunchButton", canvasObject, {1000, 50, 100, 100});
+    punch.setButtonName("Punch");
+    script.touchDown(1, {200, 250});
+    script.touchDown(2, {1050, 100});
+    frame();
+    EXPECT_TRUE(kit.buttonHeld("Punch"));
+    EXPECT_FLOAT_EQ(kit.axis("VerticalJoystick"), 0.5f);
+    script.touchMove(2, {1060, 120});
+    frame();
+    EXPECT_TRUE(kit.buttonHeld("Punch")) << "moving on the button keeps it down";
+    script.touchMove(2, {1200, 120});
+    frame();
+    EXPECT_FALSE(kit.buttonHeld("Punch")) << "slid off: let go";
+    EXPECT_FLOAT_EQ(kit.axis("VerticalJoystick"), 0.5f) << "the other finger still steers";
+    script.touchMove(2, {1050, 100});
+    frame();
+    EXPECT_FALSE(kit.buttonHeld("Punch")) << "sliding back on is not a new press";
+    script.touchUp(2, {1050, 100});
+    script.touchUp(1, {200, 250});
+    frame();
+    EXPECT_EQ(kit.axis("VerticalJoystick"), 0);
+}
+
 TEST_F(Interface, TouchPadDragMovesItsAxisForThatFrame) {
     auto& pad = box<TouchPad>("Zoom", canvasObject, {0, 400, 200, 300});
     pad.setSensitivity(0.01f);

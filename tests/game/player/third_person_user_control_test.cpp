@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "kits/behaviour/behaviour_manager.h"
 #include "third_person_character_scene.h"
 
 namespace heroscene {
@@ -152,6 +153,36 @@ TEST(UserControl, HoldingJumpAgainInTheAirAsksForASwing) {
     EXPECT_TRUE(scene.animator().currentStateInfo(0).isName("Swing"));
     EXPECT_TRUE(scene.hero->transform().find("Rope")->gameObject().activeSelf());
     EXPECT_FALSE(scene.control->m_Jump);
+}
+
+TEST(UserControl, ARollTappedWhileCrawlingIsDroppedNotKeptForTheLanding) {
+    HeroScene scene;
+    scene.mainCamera(0);
+    scene.settle();
+    scene.character->CameraMode = CharacterCameraMode::Crawller;
+    scene.kit().pressButton("Roll");
+    scene.step();
+    scene.kit().releaseButton("Roll");
+    scene.step();
+    EXPECT_FALSE(scene.character->Roll) << "the step that could not roll dropped it";
+    scene.character->CameraMode = CharacterCameraMode::Standard;
+    scene.step(3);
+    EXPECT_FALSE(scene.animator().currentStateInfo(0).isName("stand_to_roll"));
+}
+
+TEST(UserControl, AnEmptyStaminaBarEndsTheSprintUntilItRefills) {
+    HeroScene scene;
+    scene.mainCamera(90);
+    scene.settle();
+    scene.character->CameraMode = CharacterCameraMode::Adventure;
+    scene.kit().pressButton("Sprint");
+    kits::behaviour::BehaviourManager::canSprint = false;
+    scene.step();
+    EXPECT_NEAR(glm::length(scene.control->m_Move), 0, 1e-4f) << "no stick, no sprint: he stands";
+    kits::behaviour::BehaviourManager::canSprint = true;
+    scene.step();
+    EXPECT_NEAR(scene.control->m_Move.x, 1, 1e-4f) << "sprinting along the camera";
+    scene.kit().releaseButton("Sprint");
 }
 
 }  // namespace

@@ -150,6 +150,25 @@ TEST(WallCrawl, CrawlingSidewaysAlongAWallKeepsHoldOfIt) {
     EXPECT_TRUE(scene.crawling());
 }
 
+TEST(WallCrawl, PlacedOnAFaceBesideHimHeCrawlsUpItNotAlongIt) {
+    CrawlScene scene;
+    building(scene, 3);
+    scene.settle();
+    // Facing along the street, the face on his left: his right lies along its normal.
+    scene.hero->transform().setEulerAngles(Vec3(0, 90, 0));
+    auto* crawler = scene.hero->getComponent<WallCrawler>();
+    ASSERT_NE(crawler, nullptr);
+    scene.character->CameraMode = CharacterCameraMode::Crawller;
+    crawler->JumpToWall(Vec3(0, 2, 3), Vec3(0, 0, -1));
+    EXPECT_GT(scene.hero->transform().forward().y, 0.99f) << "forward is up the face";
+    const Vec3 before = scene.hero->transform().position();
+    scene.kit().setAxis("VCrawlJoystick", 1);
+    scene.run(0.5);
+    const Vec3 after = scene.hero->transform().position();
+    EXPECT_GT(after.y - before.y, 3.0f);
+    EXPECT_NEAR(after.x, before.x, 0.3f) << "not sideways";
+}
+
 // ---- the zip ----
 
 TEST(Zip, FromCrawlingTurnsHimRoundAndLandsOnTheFarFaceAfterAboutOneSecond) {

@@ -54,6 +54,7 @@ class LiveFreeMode : public game::flow::Game_Controller {
     void failFunction() override {}
     void countEnemies() override {}
     void EnemyCheck() override {}
+    void pauseButton() override {}
 };
 
 class AdsWorld : public testing::Test {

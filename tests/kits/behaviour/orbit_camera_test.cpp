@@ -207,6 +207,30 @@ TEST_F(OrbitRig, MouseStickAndTouchAllTurnTheView) {
     EXPECT_NEAR(orbit.horizontalAngle(), 3 + 18 - 9, 0.05f);
 }
 
+TEST_F(OrbitRig, AfterAMomentWithoutLookingTheViewSwingsBehindAMovingHero) {
+    engine::input::ScriptInput script(world);
+    orbit.setRecentre(1, 3);
+    frames(1);
+    orbit.setAngles(90, 0);
+    auto walk = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            hero.transform().setPosition(hero.transform().position() + Vec3(0, 0, 0.1f));
+            frames(1);
+        }
+    };
+    frames(120);
+    EXPECT_NEAR(orbit.horizontalAngle(), 90, 1e-3f) << "standing still: the view stays";
+    script.setAxis("Mouse X", 0.01f);
+    walk(120);
+    EXPECT_GT(orbit.horizontalAngle(), 90) << "the player keeps turning it: his view wins";
+    script.setAxis("Mouse X", 0);
+    const float turned = orbit.horizontalAngle();
+    walk(30);
+    EXPECT_NEAR(orbit.horizontalAngle(), turned, 1e-3f) << "within the delay";
+    walk(120);
+    EXPECT_NEAR(orbit.horizontalAngle(), 0, 2) << "behind him, looking the way he faces";
+}
+
 TEST_F(OrbitRig, ADisabledCameraLeavesTheRigWhereItIs) {
     frames(1);
     orbit.setEnabled(false);
@@ -236,6 +260,34 @@ TEST_F(OrbitRig, BadSettingsAreRefusedWithAMessage) {
     orbit.setTargetOffsets({std::nanf(""), 0, 0}, {0, 0, -3});
     EXPECT_EQ(orbit.targetPivotOffset(), orbit.pivotOffset());
     EXPECT_GE(world.log().lines().size(), 3u);
+}
+
+// A camera that sits below its rig (the hero's crawl offset does this) must not end up under
+// the street: the line from the pivot to the lens is kept clear, not just the one to the rig.
+TEST(OrbitLens, ACameraBelowItsRigStaysAboveTheFloor) {
+    engine::World world;
+    engine::GameObject& floor = world.createObject("Floor");
+    floor.setLayer(kWallLayer);
+    floor.transform().setPosition({0, -0.5f, 0});
+    floor.addComponent<physics::BoxCollider>().setSize({40, 1, 40});
+    engine::GameObject& hero = world.createObject("Hero");
+    hero.setLayer(kPlayerLayer);
+    engine::GameObject& rig = world.createObject("Rig");
+    auto& orbit = rig.addComponent<OrbitCamera>();
+    orbit.setTarget(&hero);
+    engine::GameObject& lens = world.createObject("Lens", &rig.transform());
+    lens.transform().setLocalPosition({0, -3, 0});
+    lens.addComponent<engine::render::Camera>();
+    for (int i = 0; i < 10; ++i)
+        world.frame(1.0 / 60);
+    EXPECT_GT(lens.transform().position().y, 0.0f);
+    EXPECT_TRUE(orbit.blocked());
+    // Lifted well clear of the floor, the lens goes back where its rig puts it.
+    floor.transform().setPosition({0, -10, 0});
+    for (int i = 0; i < 120; ++i)
+        world.frame(1.0 / 60);
+    EXPECT_NEAR(lens.transform().position().y, 1.7f - 3, 0.05f);
+    EXPECT_FALSE(orbit.blocked());
 }
 
 }  // namespace
