@@ -225,6 +225,14 @@ TEST_F(CutScenes, PhoneCallSplitsTheScreenTypesTheTalkAndEndsWithControlsBack) {
     EXPECT_FALSE(call->gameObject().activeSelf());
 }
 
+TEST_F(CutScenes, CallSceneWithNothingToShowLeavesTheViewWithTheHero) {
+    build(0);
+    call->target.clear();
+    call->gameObject().setActive(true);
+    EXPECT_TRUE(orbit->enabled());
+    EXPECT_FALSE(follow->enabled());
+}
+
 struct MissingCase {
     const char* name;
     bool dropCamera;
