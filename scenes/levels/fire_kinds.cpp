@@ -150,7 +150,8 @@ bool fire(const LevelEntry& e) {
                 "Level {} entry '{}': no object '{}' for \"identity\"; nothing to switch off",
                 e.file, e.entry, identity);
     }
-    if (auto* career = game::flow::CareerGamePlayManager::instance.get())
+    // The scene is still being built: the controller is there, but not yet registered.
+    if (auto* career = world.findComponent<game::flow::CareerGamePlayManager>(true))
         if (!career->FireParticleObject) career->FireParticleObject = o;
     return true;
 }
