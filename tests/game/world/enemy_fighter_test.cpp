@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Blows, SecondContactTest,
                                            SecondContact{"a blow after the second", true, 1.0, 50},
                                            SecondContact{"a fist that does not strike", false, 1.0,
                                                          75}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& tc) { return std::to_string(tc.index); });
 
 TEST(EnemyFighter, AnythingButTheHerosFistIsIgnored) {
     StreetScene s;
@@ -183,7 +183,7 @@ TEST_P(HeroLeavesTest, TheFighterStopsAndIdles) {
 INSTANTIATE_TEST_SUITE_P(Hero, HeroLeavesTest,
                          ::testing::Values(HeroLeaves{"destroyed", true},
                                            HeroLeaves{"deactivated", false}),
-                         [](const auto& info) { return std::string(info.param.how); });
+                         [](const auto& tc) { return std::string(tc.param.how); });
 
 }  // namespace
 }  // namespace streetfight
