@@ -416,3 +416,28 @@ TEST(PlayerHandler, VehicleEntryComesBackTheFrameAfterTheCarryEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlayerHandler, ACarriedCopyOrHandTargetDestroyedMidCarryIsLetGo) {
+    MissionHeroScene scene(1);
+    Carried c = rescueList(scene, scene.handler->Rescue);
+    GameObject& right = scene.world.createObject("right", &scene.hero->transform());
+    right.transform().setLocalPosition(Vec3(0.25f, 1.15f, 0.4f));
+    scene.handler->rightHandObj = right;
+    Player_Handler::ikActive = true;
+    scene.run(0.1);
+    scene.world.destroy(*c.ground);
+    scene.world.destroy(right);
+    scene.run(0.2);
+    EXPECT_EQ(scene.hero->getComponent<anim::Animator>()->ikPositionWeight(anim::IkGoal::RightHand),
+              0);
+    // The "Success" volume still ends the carry.
+    GameObject& goal = scene.panel("goal");
+    scene.volume("success", "Success", kOnHero, &goal.transform());
+    scene.run(0.2);
+    EXPECT_FALSE(Player_Handler::ikActive);
+    EXPECT_TRUE(scene.active("successPanel"));
+}
+
+}  // namespace
