@@ -441,3 +441,30 @@ TEST(PlayerHandler, ACarriedCopyOrHandTargetDestroyedMidCarryIsLetGo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlayerHandler, ADisableFlyingVolumeEndsTheFlight) {
+    MissionHeroScene scene(1);
+    scene.hero->getComponent<game::player::FlyBehaviour>()->checkFly();
+    scene.run(0.2);
+    ASSERT_TRUE(game::player::FlyBehaviour::fly);
+    scene.volume("noFlying", "DisableFlying", scene.hero->transform().position() + Vec3(0, 1, 0));
+    scene.run(0.2);
+    EXPECT_FALSE(game::player::FlyBehaviour::fly);
+}
+
+TEST(PlayerHandler, OutsideTheCareerTheCareerControllerIsNotTold) {
+    MissionHeroScene scene(1);
+    // Free mode without its controller: the calls are skipped, not sent to the career one.
+    scene.world.prefs().setInt("CareerMode", 0);
+    scene.volume("damage", "Damage", kOnHero);
+    GameObject& goal = scene.panel("goal");
+    scene.volume("success", "Success", kOnHero + Vec3(0, 0, 0.5f), &goal.transform());
+    scene.run(1);
+    EXPECT_EQ(scene.health(), 1.0f);
+    EXPECT_FALSE(scene.active("damageEffect"));
+    EXPECT_FALSE(scene.active("successPanel"));
+}
+
+}  // namespace
