@@ -98,6 +98,8 @@ TEST(Pedestrian, StruckItFightsBackCalmsDownAndBeatenDropsItsPurse) {
     s.run(0.5);
     EXPECT_FALSE(fighting->enabled());
     EXPECT_TRUE(walker.getComponent<kits::vehicle::WalkerAI>()->enabled());
+    EXPECT_FLOAT_EQ(agent(walker).speed(),
+                    walker.getComponent<kits::vehicle::WalkerAI>()->walkSpeed);
     s.hero->transform().setPosition(walker.transform().position() + Vec3(1.5f, 0, 0));
     s.run(0.5);
     EXPECT_FALSE(fighting->enabled()) << "hostile again without a blow";
