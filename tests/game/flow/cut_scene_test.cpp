@@ -264,6 +264,6 @@ INSTANTIATE_TEST_SUITE_P(Parts, MissingPart,
                          ::testing::Values(MissingCase{"camera", true, false, "no second camera"},
                                            MissingCase{"texts", false, true,
                                                        "no conversation text"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
