@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         StayCase{"FailInsideDoesNothing", "Fail", 1, 1,
                  [](MissionHeroScene& s, GameObject&) { EXPECT_FALSE(s.active("failPanel")); }}),
-    [](const testing::TestParamInfo<StayCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StayCase>& p) { return std::string(p.param.name); });
 
 TEST(PlayerHandler, AVolumeCountsOncePerStepHoweverManyOfHisCollidersTouchIt) {
     MissionHeroScene scene(1);
