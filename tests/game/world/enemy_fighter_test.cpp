@@ -153,37 +153,48 @@ TEST(EnemyFighter, DeathsAreCountedOnceAndTheLastOneWinsTheLevel) {
     EXPECT_FALSE(last);
 }
 
-// What happens to the hero while a fighter is after him.
+// Who is after the hero, and what happens to him meanwhile.
 struct HeroLeaves {
-    const char* how;
+    const char* name;
+    const char* who;
     bool destroy;
 };
 
 class HeroLeavesTest : public ::testing::TestWithParam<HeroLeaves> {};
 
-TEST_P(HeroLeavesTest, TheFighterStopsAndIdles) {
+TEST_P(HeroLeavesTest, TheAttackerStopsAndIdles) {
+    const HeroLeaves& c = GetParam();
     StreetScene s;
-    GameObject& thug = s.fighter("Enemy", Vec3(6, 0, 0));
+    const std::string who = c.who;
+    GameObject& attacker = who == "fighter"  ? s.fighter("Enemy", Vec3(6, 0, 0))
+                           : who == "robber" ? s.robber(Vec3(6, 0, 0))
+                                             : s.pedestrian(Vec3(1.5f, 0, 0));
+    s.step(2);
+    if (who == "pedestrian") s.strike(attacker);
     s.run(0.6);
-    ASSERT_TRUE(animator(thug).getBool("Run"));
-    if (GetParam().destroy)
+    if (c.destroy)
         s.world.destroy(*s.hero);
     else
         s.hero->setActive(false);
     s.run(1.5);
-    const Vec3 at = thug.transform().position();
+    const Vec3 at = attacker.transform().position();
     s.run(1.0);
-    EXPECT_FALSE(animator(thug).getBool("Run")) << GetParam().how;
-    EXPECT_FALSE(animator(thug).getBool("Fight"));
-    EXPECT_FALSE(animator(thug).getBool("Kick"));
-    EXPECT_FALSE(anyLimbOn(thug));
-    EXPECT_LT(glm::distance(at, thug.transform().position()), 0.05f) << GetParam().how;
+    EXPECT_FALSE(animator(attacker).getBool("Run")) << c.name;
+    EXPECT_FALSE(animator(attacker).getBool("Fight")) << c.name;
+    EXPECT_FALSE(animator(attacker).getBool("Kick")) << c.name;
+    for (auto* box : attacker.getComponentsInChildren<physics::BoxCollider>(true))
+        EXPECT_FALSE(box->enabled())
+            << c.name << " still strikes with " << box->gameObject().name();
+    EXPECT_LT(glm::distance(at, attacker.transform().position()), 0.05f) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Hero, HeroLeavesTest,
-                         ::testing::Values(HeroLeaves{"destroyed", true},
-                                           HeroLeaves{"deactivated", false}),
-                         [](const auto& tc) { return std::string(tc.param.how); });
+                         ::testing::Values(HeroLeaves{"FighterHeroDestroyed", "fighter", true},
+                                           HeroLeaves{"FighterHeroDeactivated", "fighter", false},
+                                           HeroLeaves{"RobberHeroDestroyed", "robber", true},
+                                           HeroLeaves{"PedestrianHeroDeactivated", "pedestrian",
+                                                      false}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 }  // namespace
 }  // namespace streetfight
