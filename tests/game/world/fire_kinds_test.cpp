@@ -60,6 +60,10 @@ TEST_F(FireFile, AFireIsASolidBoxWithItsFlamesFirstAndItsSmokeLast) {
         // They rise.
         EXPECT_GT(rule->m_Systems[i]->transform().forward().y, 0.99f) << order[i];
     }
+    // Once out, the heap stops glowing.
+    EXPECT_TRUE(rule->CrackingBox);
+    ASSERT_EQ(rule->Identity.size(), 1u);
+    EXPECT_EQ(rule->Identity[0]->name(), "glow");
 }
 
 TEST_F(FireFile, BadSizesAreRefusedOrReplacedWithOneLineEach) {
