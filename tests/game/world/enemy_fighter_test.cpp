@@ -2,6 +2,10 @@
 // hero's striking fists, they chase and strike with their limbs switched on only then, a
 // death is counted once with the career controller, and a fighter whose hero is gone idles.
 
+#include <memory>
+
+#include "engine/audio/audio_system.h"
+#include "engine/audio/recording_audio_output.h"
 #include "game/world/enemy_controller.h"
 #include "game/world/enemy_damage.h"
 #include "street_fight_scene.h"
@@ -195,6 +199,49 @@ INSTANTIATE_TEST_SUITE_P(Hero, HeroLeavesTest,
                                            HeroLeaves{"PedestrianHeroDeactivated", "pedestrian",
                                                       false}),
                          [](const auto& tc) { return std::string(tc.param.name); });
+
+// Each kind cries out in its own voice when struck and when it falls.
+struct Voice {
+    const char* tag;
+    const char* hitSource;  // prefix of the object whose source plays a hit
+    float pitch;
+};
+
+class VoiceTest : public ::testing::TestWithParam<Voice> {};
+
+TEST_P(VoiceTest, HitsAndTheFallSoundByKind) {
+    const Voice& c = GetParam();
+    StreetScene s;
+    auto& sound = s.world.ensureSystem<audio::AudioSystem>().setOutput(
+        std::make_unique<audio::RecordingAudioOutput>(&s.world.time()));
+    GameObject& fighter = s.fighter(c.tag, Vec3(2.5f, 0, 0));
+    s.step(2);
+    auto played = [&](const std::string& prefix) {
+        std::vector<audio::AudioEvent> out;
+        for (const auto& e : sound.played())
+            if (e.source.starts_with(prefix)) out.push_back(e);
+        return out;
+    };
+    s.strike(fighter);
+    const auto hits = played(c.hitSource);
+    ASSERT_EQ(hits.size(), 1u) << c.tag;
+    EXPECT_FLOAT_EQ(hits[0].pitch, c.pitch) << c.tag;
+    EXPECT_TRUE(played("DeathCry").empty());
+    for (int i = 0; i < 3; ++i) {
+        s.run(1.0);
+        s.strike(fighter);
+    }
+    ASSERT_TRUE(fighter.getComponent<EnemyController>()->defeated());
+    const auto cries = played("DeathCry");
+    ASSERT_EQ(cries.size(), 1u) << c.tag;
+    EXPECT_LT(cries[0].pitch, c.pitch) << c.tag;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, VoiceTest,
+                         ::testing::Values(Voice{"Enemy", "HitSound", 1.0f},
+                                           Voice{"Zombie", "EnemyHitSound", 0.6f},
+                                           Voice{"Allien", "EnemyHitSound", 1.7f}),
+                         [](const auto& tc) { return std::string(tc.param.tag); });
 
 }  // namespace
 }  // namespace streetfight
