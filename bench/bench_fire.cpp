@@ -79,6 +79,7 @@ class FireWorld {
             scenes::buildHoseRig(world, m);
             m.waterParticles->setActive(true);
         }
+        world.frame(1.0 / 60);  // the hoses start (released), then the button goes down
         game::world::Hose::Hosing = true;
         for (int i = 0; i < 240; ++i) {
             world.frame(1.0 / 60);
@@ -136,6 +137,7 @@ void report(benchmark::State& state, FireWorld& f, std::uint64_t steps, std::uin
     const double n = static_cast<double>(steps);
     std::vector<std::pair<btVector3, btVector3>> rays;
     f.collectRays(rays);
+    if (rays.empty()) state.SkipWithError("no water in the air: the hoses are not spraying");
     state.counters["particles"] = static_cast<double>(f.liveParticles());
     state.counters["rays_per_step"] = static_cast<double>(rays.size());
     state.counters["hits_per_step"] = static_cast<double>(hits) / n;

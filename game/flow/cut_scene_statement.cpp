@@ -38,11 +38,10 @@ void cutSceneStatement::onEnable() {
     instance = this;
     registerActive();
     CutSceneCameras cams(mainCamera.get());
-    if (cams.followCamera) {
-        cams.followCamera->setTarget(target.empty() ? nullptr : target[0].get());
-        cams.followCamera->setEnabled(true);
-    }
-    if (cams.orbitCamera) cams.orbitCamera->setEnabled(false);
+    // With nothing to show the orbit camera keeps the hero rather than freezing the view.
+    GameObject* view = target.empty() ? nullptr : target[0].get();
+    if (!view) return;
+    cams.follow(view);
     if (cams.vehicleCamera) cams.vehicleCamera->setEnabled(false);
 }
 

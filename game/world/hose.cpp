@@ -10,6 +10,9 @@ namespace game::world {
 
 void Hose::onStart() {
     m_Power = minPower;
+    // A hold left over from a scene that went while the button was down.
+    Hosing = false;
+    iscolliding = false;
 }
 
 void Hose::onFrame() {

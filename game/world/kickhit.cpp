@@ -86,7 +86,8 @@ void kickhit::humandummy() {
         agent->setUpdateRotation(false);
     }
     for (auto* body : human->getComponentsInChildren<physics::RigidBody>(true))
-        body->setKinematic(false);
+        // Striking limbs only follow the bones; the body falls.
+        if (!body->gameObject().compareTag("EnemyHand")) body->setKinematic(false);
     for (auto* collider : human->getComponentsInChildren<physics::Collider>(true))
         if (!collider->isTrigger()) collider->setEnabled(true);
     if (auto* animator = human->getComponent<engine::anim::Animator>()) animator->setEnabled(false);

@@ -45,11 +45,15 @@ void pedestriansController::calmDown() {
     setHitColliders(HitColliders, false);
     if (auto* damage = getComponent<pedestriansDamage>())
         showHealthBar(damage->HealthBar, gameObject(), false);
+    auto* walker = getComponent<kits::vehicle::WalkerAI>();
     if (auto* agent = navAgent.get()) {
         agent->setUpdateRotation(true);
+        // Back to a stroll, not the charge it fought at.
+        if (walker) agent->setSpeed(walker->walkSpeed);
+        agent->setStoppingDistance(0);
         if (!agent->enabled()) agent->setEnabled(true);
     }
-    if (auto* walker = getComponent<kits::vehicle::WalkerAI>()) walker->setEnabled(true);
+    if (walker) walker->setEnabled(true);
 }
 
 void pedestriansController::setAgent(bool on) {

@@ -7,8 +7,20 @@ namespace scenes {
 
 void HoldBinding::onFrame() {
     auto& kit = world().ensureSystem<engine::input::VirtualControls>();
-    if (kit.buttonPressed(mButton) && mPress) mPress();
-    if (kit.buttonReleased(mButton) && mRelease) mRelease();
+    if (kit.buttonPressed(mButton)) {
+        mHeld = true;
+        if (mPress) mPress();
+    }
+    if (kit.buttonReleased(mButton)) {
+        mHeld = false;
+        if (mRelease) mRelease();
+    }
+}
+
+void HoldBinding::onDisable() {
+    if (!mHeld) return;
+    mHeld = false;
+    if (mRelease) mRelease();
 }
 
 }  // namespace scenes

@@ -14,10 +14,13 @@ class HoldBinding : public engine::Component {
     HoldBinding(std::string button, std::function<void()> onPress, std::function<void()> onRelease)
         : mButton(std::move(button)), mPress(std::move(onPress)), mRelease(std::move(onRelease)) {}
     void onFrame() override;
+    // Hidden while held (the pause hides the whole canvas): the release still comes.
+    void onDisable() override;
 
   private:
     std::string mButton;
     std::function<void()> mPress, mRelease;
+    bool mHeld = false;
 };
 
 }  // namespace scenes

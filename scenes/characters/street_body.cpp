@@ -29,6 +29,8 @@ namespace render = engine::render;
 
 namespace {
 
+constexpr float kReachAllowance = 0.5f;
+
 struct Build {
     float scale = 1;     // of the 1.8 m rest body
     float girth = 1;     // limb thickness
@@ -241,9 +243,10 @@ StreetBody buildStreetBody(engine::World& world, GameObject& root, Look look,
     body.setRadius(radius);
     body.setHeight(out.height);
     body.setCentre(Vec3(0, out.height / 2, 0));
-    // Where the hero's fists land: a little wider than the body.
+    // Where the hero's fists land: wider than the body, so a blow thrown from arm's length
+    // finds its mark on a small screen.
     auto& volume = root.addComponent<physics::CapsuleCollider>();
-    volume.setRadius(radius + 0.25f);
+    volume.setRadius(radius + kReachAllowance);
     volume.setHeight(out.height + 0.2f);
     volume.setCentre(Vec3(0, out.height / 2, 0));
     volume.setTrigger(true);

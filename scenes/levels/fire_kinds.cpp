@@ -6,8 +6,9 @@
 //           fields: "flameSize" (metres across the main flame, default 2.4; the water takes
 //                   it down by 0.06 a hit, so a bigger fire needs the hose longer),
 //                   "smoke" (false: no smoke),
-//                   "crackingBox" (true: "identity" is switched off once the fire is out),
-//                   "identity" (name of an earlier entry, or a path, switched off then)
+//                   "crackingBox" (false: nothing is switched off once the fire is out;
+//                   by default the heap's glow goes out with it),
+//                   "identity" (name of an earlier entry, or a path, also switched off then)
 //   "HosePad"  a flat glowing disc on the ground of the entry's "size" across: where the
 //           hero stands to spray. fields: "colour" ([r, g, b], default water blue)
 // The spots the hero sprays from and the hazard by the flames are "Zone" entries tagged
@@ -140,7 +141,8 @@ bool fire(const LevelEntry& e) {
     if (e.flag("smoke", true)) addFlame(o, kSmoke, flameSize, e.size, e.size.y * 0.8f);
 
     auto& rule = o.addComponent<game::world::ExtinguishableParticleSystem>();
-    rule.CrackingBox = e.flag("crackingBox", false);
+    rule.CrackingBox = e.flag("crackingBox", true);
+    rule.Identity.emplace_back(embers);
     const std::string identity = e.text("identity", "");
     if (!identity.empty()) {
         if (GameObject* target = world.findIncludingInactive(identity))
@@ -150,7 +152,8 @@ bool fire(const LevelEntry& e) {
                 "Level {} entry '{}': no object '{}' for \"identity\"; nothing to switch off",
                 e.file, e.entry, identity);
     }
-    if (auto* career = game::flow::CareerGamePlayManager::instance.get())
+    // The scene is still being built: the controller is there, but not yet registered.
+    if (auto* career = world.findComponent<game::flow::CareerGamePlayManager>(true))
         if (!career->FireParticleObject) career->FireParticleObject = o;
     return true;
 }

@@ -11,7 +11,7 @@ namespace scenes {
 
 class MissionPoint : public engine::Component {
   public:
-    MissionPoint(int index, bool goal) : index(index), goal(goal) {}
+    MissionPoint(int markerIndex, bool isGoal) : index(markerIndex), goal(isGoal) {}
     int index = 0;
     bool goal = false;
 };

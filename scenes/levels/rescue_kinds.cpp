@@ -50,10 +50,10 @@
 // "Waypoint"         an invisible waypoint (its marker mesh hides at start).
 // "WaypointManager1" collects every Waypoint of the scene.
 // "ObjectSpawner"    an empty component.
-// "setIKPos"         pins the four limbs of the animated character named "character" to the
-//                    four children "rightHand", "leftHand", "rightFoot", "leftFoot" of the
-//                    entry's object.
-//     "character"    object name
+// "setIKPos"         pins the four limbs of an animated character to four placements.
+//     "character"    object name of the character
+//     "rightHand", "leftHand", "rightFoot", "leftFoot"  object names of the targets (a limb
+//                    whose target is not given stays with the animation)
 
 #include <string>
 #include <vector>
@@ -406,15 +406,10 @@ bool ikPins(const LevelEntry& e) {
         return false;
     }
     auto& pins = character->addComponent<game::player::setIKPos>();
-    auto target = [&](const char* name) -> engine::Ref<GameObject> {
-        engine::Transform* t = e.object.transform().find(name);
-        if (!t) e.log.warn("Level {} entry '{}': no child '{}' to pin to", e.file, e.entry, name);
-        return t ? engine::Ref<GameObject>(t->gameObject()) : engine::Ref<GameObject>();
-    };
-    pins.rightHandObj = target("rightHand");
-    pins.leftHandObj = target("leftHand");
-    pins.RightFootObj = target("rightFoot");
-    pins.LeftFootObj = target("leftFoot");
+    pins.rightHandObj = named(e, "rightHand");
+    pins.leftHandObj = named(e, "leftHand");
+    pins.RightFootObj = named(e, "rightFoot");
+    pins.LeftFootObj = named(e, "leftFoot");
     return true;
 }
 

@@ -225,6 +225,14 @@ TEST_F(CutScenes, PhoneCallSplitsTheScreenTypesTheTalkAndEndsWithControlsBack) {
     EXPECT_FALSE(call->gameObject().activeSelf());
 }
 
+TEST_F(CutScenes, CallSceneWithNothingToShowLeavesTheViewWithTheHero) {
+    build(0);
+    call->target.clear();
+    call->gameObject().setActive(true);
+    EXPECT_TRUE(orbit->enabled());
+    EXPECT_FALSE(follow->enabled());
+}
+
 struct MissingCase {
     const char* name;
     bool dropCamera;
@@ -256,6 +264,6 @@ INSTANTIATE_TEST_SUITE_P(Parts, MissingPart,
                          ::testing::Values(MissingCase{"camera", true, false, "no second camera"},
                                            MissingCase{"texts", false, true,
                                                        "no conversation text"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

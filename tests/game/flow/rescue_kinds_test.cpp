@@ -11,6 +11,14 @@
 #include "game/flow/conversation_script.h"
 #include "game/flow/cut_scene_statement.h"
 #include "game/player/player_handler.h"
+#include "game/player/set_ik_pos.h"
+#include "game/world/bike_driver.h"
+#include "game/world/crash_drive.h"
+#include "game/world/electric_shock.h"
+#include "game/world/object_spawner.h"
+#include "game/world/objopener2.h"
+#include "game/world/rescue_handler.h"
+#include "game/world/waypoint.h"
 #include "kits/camera/smooth_follow.h"
 #include "scenes/levels/level_loader.h"
 
@@ -143,6 +151,60 @@ TEST_F(RescueKinds, CallScenesShareOneConversationAndEachHasItsSecondCamera) {
     EXPECT_NE(world.findIncludingInactive("PlayerCamera/CameraRig/Main Camera")
                   ->getComponent<kits::camera::SmoothFollow>(),
               nullptr);
+}
+
+TEST_F(RescueKinds, PropsGetTheirComponentsAndTheObjectsTheyName) {
+    ASSERT_EQ(load(R"({"objects": [
+        {"name": "piece1", "kind": "Group"},
+        {"name": "piece2", "kind": "Group"},
+        {"name": "bikeAi", "kind": "Group", "active": false},
+        {"name": "opener", "kind": "objopener2",
+         "fields": {"ai": "bikeAi", "paths": ["piece1", "piece2"], "checkPathDistance": 40}},
+        {"name": "bike", "kind": "bikeDriver", "position": [4, 0.5, 0]},
+        {"name": "stretcher", "kind": "Stretcher", "active": false},
+        {"name": "dog", "kind": "RescueCharacter", "parent": "stretcher",
+         "fields": {"list": "none", "look": "pet"}},
+        {"name": "vet", "kind": "RescueHandler",
+         "fields": {"stretcher": "stretcher", "animals": ["dog"]}},
+        {"name": "wp1", "kind": "Waypoint"},
+        {"name": "route", "kind": "WaypointManager1"},
+        {"name": "spawner", "kind": "ObjectSpawner"},
+        {"name": "pole", "kind": "ShockProp", "size": [4, 3, 4]},
+        {"name": "ShockCar", "kind": "ShockCar", "fields": {"speed": 6, "distance": 9}},
+        {"name": "climber", "kind": "RescueCharacter", "fields": {"list": "none"}},
+        {"name": "hold", "kind": "Group", "position": [0.3, 1.6, 0.3]},
+        {"name": "step", "kind": "Group", "position": [-0.2, 0.4, 0.3]},
+        {"name": "pins", "kind": "setIKPos",
+         "fields": {"character": "climber", "rightHand": "hold", "leftFoot": "step"}}
+    ]})")
+                  .skipped,
+              0);
+    auto component = [&](const char* name) { return world.findIncludingInactive(name); };
+    auto* opener = component("level/opener")->getComponent<game::world::objopener2>();
+    ASSERT_NE(opener, nullptr);
+    EXPECT_EQ(opener->ai.get(), component("level/bikeAi"));
+    EXPECT_EQ(opener->paths.size(), 2u);
+    EXPECT_EQ(opener->checkPathDistance, 40);
+    auto* rider = component("level/bike")->getComponent<game::world::bikeDriver>();
+    ASSERT_NE(rider, nullptr);
+    EXPECT_NE(rider->driver.get(), nullptr);
+    EXPECT_NE(rider->sitPoint.get(), nullptr);
+    auto* vet = component("level/vet")->getComponent<game::world::RescueHandler>();
+    ASSERT_NE(vet, nullptr);
+    EXPECT_EQ(vet->stretcher.get(), component("level/stretcher"));
+    ASSERT_EQ(vet->animalPickByRobot.size(), 1u);
+    EXPECT_NE(component("level/wp1")->getComponent<game::world::Waypoint>(), nullptr);
+    EXPECT_NE(component("level/route")->getComponent<game::world::WaypointManager1>(), nullptr);
+    EXPECT_NE(component("level/spawner")->getComponent<game::world::ObjectSpawner>(), nullptr);
+    EXPECT_NE(component("level/pole")->getComponent<game::world::electricShock>(), nullptr);
+    auto* crash = component("level/ShockCar")->getComponent<game::world::CrashDrive>();
+    ASSERT_NE(crash, nullptr);
+    EXPECT_EQ(crash->distance, 9.0f);
+    auto* pins = component("level/climber")->getComponent<game::player::setIKPos>();
+    ASSERT_NE(pins, nullptr);
+    EXPECT_EQ(pins->rightHandObj.get(), component("level/hold"));
+    EXPECT_EQ(pins->LeftFootObj.get(), component("level/step"));
+    EXPECT_EQ(pins->leftHandObj.get(), nullptr) << "a limb with no target is left free";
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         StayCase{"FailInsideDoesNothing", "Fail", 1, 1,
                  [](MissionHeroScene& s, GameObject&) { EXPECT_FALSE(s.active("failPanel")); }}),
-    [](const testing::TestParamInfo<StayCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StayCase>& p) { return std::string(p.param.name); });
 
 TEST(PlayerHandler, AVolumeCountsOncePerStepHoweverManyOfHisCollidersTouchIt) {
     MissionHeroScene scene(1);
@@ -413,6 +413,58 @@ TEST(PlayerHandler, VehicleEntryComesBackTheFrameAfterTheCarryEnds) {
     Player_Handler::ikActive = false;
     scene.world.frame(kStep);
     EXPECT_TRUE(entry.enabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerHandler, ACarriedCopyOrHandTargetDestroyedMidCarryIsLetGo) {
+    MissionHeroScene scene(1);
+    Carried c = rescueList(scene, scene.handler->Rescue);
+    GameObject& right = scene.world.createObject("right", &scene.hero->transform());
+    right.transform().setLocalPosition(Vec3(0.25f, 1.15f, 0.4f));
+    scene.handler->rightHandObj = right;
+    Player_Handler::ikActive = true;
+    scene.run(0.1);
+    scene.world.destroy(*c.ground);
+    scene.world.destroy(right);
+    scene.run(0.2);
+    EXPECT_EQ(scene.hero->getComponent<anim::Animator>()->ikPositionWeight(anim::IkGoal::RightHand),
+              0);
+    // The "Success" volume still ends the carry.
+    GameObject& goal = scene.panel("goal");
+    scene.volume("success", "Success", kOnHero, &goal.transform());
+    scene.run(0.2);
+    EXPECT_FALSE(Player_Handler::ikActive);
+    EXPECT_TRUE(scene.active("successPanel"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerHandler, ADisableFlyingVolumeEndsTheFlight) {
+    MissionHeroScene scene(1);
+    scene.hero->getComponent<game::player::FlyBehaviour>()->checkFly();
+    scene.run(0.2);
+    ASSERT_TRUE(game::player::FlyBehaviour::fly);
+    scene.volume("noFlying", "DisableFlying", scene.hero->transform().position() + Vec3(0, 1, 0));
+    scene.run(0.2);
+    EXPECT_FALSE(game::player::FlyBehaviour::fly);
+}
+
+TEST(PlayerHandler, OutsideTheCareerTheCareerControllerIsNotTold) {
+    MissionHeroScene scene(1);
+    // Free mode without its controller: the calls are skipped, not sent to the career one.
+    scene.world.prefs().setInt("CareerMode", 0);
+    scene.volume("damage", "Damage", kOnHero);
+    GameObject& goal = scene.panel("goal");
+    scene.volume("success", "Success", kOnHero + Vec3(0, 0, 0.5f), &goal.transform());
+    scene.run(1);
+    EXPECT_EQ(scene.health(), 1.0f);
+    EXPECT_FALSE(scene.active("damageEffect"));
+    EXPECT_FALSE(scene.active("successPanel"));
 }
 
 }  // namespace

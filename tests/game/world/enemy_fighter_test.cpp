@@ -2,6 +2,10 @@
 // hero's striking fists, they chase and strike with their limbs switched on only then, a
 // death is counted once with the career controller, and a fighter whose hero is gone idles.
 
+#include <memory>
+
+#include "engine/audio/audio_system.h"
+#include "engine/audio/recording_audio_output.h"
 #include "game/world/enemy_controller.h"
 #include "game/world/enemy_damage.h"
 #include "street_fight_scene.h"
@@ -74,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Blows, SecondContactTest,
                                            SecondContact{"a blow after the second", true, 1.0, 50},
                                            SecondContact{"a fist that does not strike", false, 1.0,
                                                          75}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& tc) { return std::to_string(tc.index); });
 
 TEST(EnemyFighter, AnythingButTheHerosFistIsIgnored) {
     StreetScene s;
@@ -153,37 +157,91 @@ TEST(EnemyFighter, DeathsAreCountedOnceAndTheLastOneWinsTheLevel) {
     EXPECT_FALSE(last);
 }
 
-// What happens to the hero while a fighter is after him.
+// Who is after the hero, and what happens to him meanwhile.
 struct HeroLeaves {
-    const char* how;
+    const char* name;
+    const char* who;
     bool destroy;
 };
 
 class HeroLeavesTest : public ::testing::TestWithParam<HeroLeaves> {};
 
-TEST_P(HeroLeavesTest, TheFighterStopsAndIdles) {
+TEST_P(HeroLeavesTest, TheAttackerStopsAndIdles) {
+    const HeroLeaves& c = GetParam();
     StreetScene s;
-    GameObject& thug = s.fighter("Enemy", Vec3(6, 0, 0));
+    const std::string who = c.who;
+    GameObject& attacker = who == "fighter"  ? s.fighter("Enemy", Vec3(6, 0, 0))
+                           : who == "robber" ? s.robber(Vec3(6, 0, 0))
+                                             : s.pedestrian(Vec3(1.5f, 0, 0));
+    s.step(2);
+    if (who == "pedestrian") s.strike(attacker);
     s.run(0.6);
-    ASSERT_TRUE(animator(thug).getBool("Run"));
-    if (GetParam().destroy)
+    if (c.destroy)
         s.world.destroy(*s.hero);
     else
         s.hero->setActive(false);
     s.run(1.5);
-    const Vec3 at = thug.transform().position();
+    const Vec3 at = attacker.transform().position();
     s.run(1.0);
-    EXPECT_FALSE(animator(thug).getBool("Run")) << GetParam().how;
-    EXPECT_FALSE(animator(thug).getBool("Fight"));
-    EXPECT_FALSE(animator(thug).getBool("Kick"));
-    EXPECT_FALSE(anyLimbOn(thug));
-    EXPECT_LT(glm::distance(at, thug.transform().position()), 0.05f) << GetParam().how;
+    EXPECT_FALSE(animator(attacker).getBool("Run")) << c.name;
+    EXPECT_FALSE(animator(attacker).getBool("Fight")) << c.name;
+    EXPECT_FALSE(animator(attacker).getBool("Kick")) << c.name;
+    for (auto* box : attacker.getComponentsInChildren<physics::BoxCollider>(true))
+        EXPECT_FALSE(box->enabled())
+            << c.name << " still strikes with " << box->gameObject().name();
+    EXPECT_LT(glm::distance(at, attacker.transform().position()), 0.05f) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Hero, HeroLeavesTest,
-                         ::testing::Values(HeroLeaves{"destroyed", true},
-                                           HeroLeaves{"deactivated", false}),
-                         [](const auto& info) { return std::string(info.param.how); });
+                         ::testing::Values(HeroLeaves{"FighterHeroDestroyed", "fighter", true},
+                                           HeroLeaves{"FighterHeroDeactivated", "fighter", false},
+                                           HeroLeaves{"RobberHeroDestroyed", "robber", true},
+                                           HeroLeaves{"PedestrianHeroDeactivated", "pedestrian",
+                                                      false}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+// Each kind cries out in its own voice when struck and when it falls.
+struct Voice {
+    const char* tag;
+    const char* hitSource;  // prefix of the object whose source plays a hit
+    float pitch;
+};
+
+class VoiceTest : public ::testing::TestWithParam<Voice> {};
+
+TEST_P(VoiceTest, HitsAndTheFallSoundByKind) {
+    const Voice& c = GetParam();
+    StreetScene s;
+    auto& sound = s.world.ensureSystem<audio::AudioSystem>().setOutput(
+        std::make_unique<audio::RecordingAudioOutput>(&s.world.time()));
+    GameObject& fighter = s.fighter(c.tag, Vec3(2.5f, 0, 0));
+    s.step(2);
+    auto played = [&](const std::string& prefix) {
+        std::vector<audio::AudioEvent> out;
+        for (const auto& e : sound.played())
+            if (e.source.starts_with(prefix)) out.push_back(e);
+        return out;
+    };
+    s.strike(fighter);
+    const auto hits = played(c.hitSource);
+    ASSERT_EQ(hits.size(), 1u) << c.tag;
+    EXPECT_FLOAT_EQ(hits[0].pitch, c.pitch) << c.tag;
+    EXPECT_TRUE(played("DeathCry").empty());
+    for (int i = 0; i < 3; ++i) {
+        s.run(1.0);
+        s.strike(fighter);
+    }
+    ASSERT_TRUE(fighter.getComponent<EnemyController>()->defeated());
+    const auto cries = played("DeathCry");
+    ASSERT_EQ(cries.size(), 1u) << c.tag;
+    EXPECT_LT(cries[0].pitch, c.pitch) << c.tag;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, VoiceTest,
+                         ::testing::Values(Voice{"Enemy", "HitSound", 1.0f},
+                                           Voice{"Zombie", "EnemyHitSound", 0.6f},
+                                           Voice{"Allien", "EnemyHitSound", 1.7f}),
+                         [](const auto& tc) { return std::string(tc.param.tag); });
 
 }  // namespace
 }  // namespace streetfight

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Gold"},
         BadEntry{R"({"name": "bad", "kind": "Pedestrian", "fields": {"route": [[1, 2]]}})", true,
                  "route"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& tc) { return std::to_string(tc.index); });
 
 }  // namespace
 }  // namespace streetfight

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/fx/particle_system.h"
 #include "engine/physics/box_collider.h"
+#include "game/flow/career_game_play_manager.h"
 #include "game/world/extinguishable_particle_system.h"
 #include "scenes/levels/level_loader.h"
 
@@ -59,6 +60,10 @@ TEST_F(FireFile, AFireIsASolidBoxWithItsFlamesFirstAndItsSmokeLast) {
         // They rise.
         EXPECT_GT(rule->m_Systems[i]->transform().forward().y, 0.99f) << order[i];
     }
+    // Once out, the heap stops glowing.
+    EXPECT_TRUE(rule->CrackingBox);
+    ASSERT_EQ(rule->Identity.size(), 1u);
+    EXPECT_EQ(rule->Identity[0]->name(), "glow");
 }
 
 TEST_F(FireFile, BadSizesAreRefusedOrReplacedWithOneLineEach) {
@@ -76,6 +81,17 @@ TEST_F(FireFile, BadSizesAreRefusedOrReplacedWithOneLineEach) {
     EXPECT_FLOAT_EQ(w.find("cold")->getComponent<ExtinguishableParticleSystem>()->FireValue, 2.4f);
     EXPECT_EQ(w.find("noSmoke")->getComponent<ExtinguishableParticleSystem>()->m_Systems.size(),
               3u);
+}
+
+// What the career controller hides when level 4 is won: the level's first fire.
+TEST_F(FireFile, TheFirstFireIsTheCareerControllersFireParticles) {
+    w.beginBatch();  // as a scene build: the controller is there but not yet registered
+    auto& m = w.createObject("controller").addComponent<game::flow::CareerGamePlayManager>();
+    load(R"({"objects": [
+        {"name": "first", "kind": "Fire", "size": [3, 2, 3]},
+        {"name": "second", "kind": "Fire", "size": [3, 2, 3]}]})");
+    w.endBatch();
+    EXPECT_EQ(m.FireParticleObject.get(), w.find("first"));
 }
 
 }  // namespace

@@ -156,4 +156,30 @@ TEST_F(HoseButton, HoldsTheHoseWithAFingerTheMouseOrTheKeyboard) {
     }
 }
 
+// Held when the pause hides the whole canvas: the hose lets go, and stays off after resume.
+TEST_F(HoseButton, LetsGoWhenHiddenWhileHeld) {
+    keys.touchDown(7, centre);
+    w.frame(kFrame);
+    w.frame(kFrame);
+    ASSERT_TRUE(Hose::Hosing);
+    controller->gameCanvas->setActive(false);
+    EXPECT_FALSE(Hose::Hosing);
+    keys.touchUp(7, centre);
+    w.frame(kFrame);
+    controller->gameCanvas->setActive(true);
+    w.frame(kFrame);
+    w.frame(kFrame);
+    EXPECT_FALSE(Hose::Hosing);
+}
+
+TEST(HoseStart, ClearsAHoldLeftFromAnotherScene) {
+    Hose::Hosing = true;
+    Hose::iscolliding = true;
+    World w;
+    w.createObject("nozzle").addComponent<Hose>();
+    w.frame(kFrame);
+    EXPECT_FALSE(Hose::Hosing);
+    EXPECT_FALSE(Hose::iscolliding);
+}
+
 }  // namespace

@@ -98,6 +98,8 @@ TEST(Pedestrian, StruckItFightsBackCalmsDownAndBeatenDropsItsPurse) {
     s.run(0.5);
     EXPECT_FALSE(fighting->enabled());
     EXPECT_TRUE(walker.getComponent<kits::vehicle::WalkerAI>()->enabled());
+    EXPECT_FLOAT_EQ(agent(walker).speed(),
+                    walker.getComponent<kits::vehicle::WalkerAI>()->walkSpeed);
     s.hero->transform().setPosition(walker.transform().position() + Vec3(1.5f, 0, 0));
     s.run(0.5);
     EXPECT_FALSE(fighting->enabled()) << "hostile again without a blow";
@@ -118,7 +120,10 @@ TEST(Pedestrian, StruckItFightsBackCalmsDownAndBeatenDropsItsPurse) {
 TEST(Pedestrian, OneBeatenLeavesAnotherAtItsOwnHealth) {
     StreetScene s;
     GameObject& a = s.pedestrian(Vec3(1.5f, 0, 0));
-    GameObject& b = s.pedestrian(Vec3(-1.5f, 0, 0));
+    // Strolling its own stretch, well clear of the first one's blows.
+    scenes::characters::PedestrianSettings apart;
+    apart.route = {Vec3(-5, 0, 0), Vec3(-5, 0, -4)};
+    GameObject& b = s.pedestrian(Vec3(-5, 0, 0), apart);
     s.step(2);
     for (int i = 0; i < 3; ++i) {
         s.strike(a);
