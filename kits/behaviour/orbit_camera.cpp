@@ -171,10 +171,16 @@ void OrbitCamera::recentre(float dt) {
     const engine::Transform* t = target();
     if (!t || dt <= 0) return;
     const Vec3 at = t->position();
-    const bool moving = mHaveLastTarget && glm::length(at - mLastTargetPosition) > 0.5f * dt;
+    Vec3 step = at - mLastTargetPosition;
+    step.y = 0;
+    const bool moving = mHaveLastTarget && glm::length(step) > 0.5f * dt;
     mLastTargetPosition = at;
     mHaveLastTarget = true;
     if (mRecentreDelay <= 0 || mSinceLook < mRecentreDelay || !moving) return;
+    // Only while he heads away from the camera: running toward it, swinging round behind him
+    // would turn his way again and again.
+    const float yaw = mYaw * engine::kDegToRad;
+    if (glm::dot(glm::normalize(step), Vec3(std::sin(yaw), 0, std::cos(yaw))) < 0.3f) return;
     const Vec3 f = t->forward();
     // Facing straight up or down (crawling a wall) he has no heading to swing behind.
     if (f.x * f.x + f.z * f.z < 0.25f) return;

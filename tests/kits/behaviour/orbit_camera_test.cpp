@@ -211,23 +211,25 @@ TEST_F(OrbitRig, AfterAMomentWithoutLookingTheViewSwingsBehindAMovingHero) {
     engine::input::ScriptInput script(world);
     orbit.setRecentre(1, 3);
     frames(1);
-    orbit.setAngles(90, 0);
-    auto walk = [&](int n) {
+    orbit.setAngles(50, 0);
+    auto walk = [&](Vec3 step, int n) {
         for (int i = 0; i < n; ++i) {
-            hero.transform().setPosition(hero.transform().position() + Vec3(0, 0, 0.1f));
+            hero.transform().setPosition(hero.transform().position() + step);
             frames(1);
         }
     };
     frames(120);
-    EXPECT_NEAR(orbit.horizontalAngle(), 90, 1e-3f) << "standing still: the view stays";
+    EXPECT_NEAR(orbit.horizontalAngle(), 50, 1e-3f) << "standing still: the view stays";
+    walk({0, 0, -0.1f}, 120);
+    EXPECT_NEAR(orbit.horizontalAngle(), 50, 1e-3f) << "running at the camera: it stays";
     script.setAxis("Mouse X", 0.01f);
-    walk(120);
-    EXPECT_GT(orbit.horizontalAngle(), 90) << "the player keeps turning it: his view wins";
+    walk({0, 0, 0.1f}, 120);
+    EXPECT_GT(orbit.horizontalAngle(), 50) << "the player keeps turning it: his view wins";
     script.setAxis("Mouse X", 0);
     const float turned = orbit.horizontalAngle();
-    walk(30);
+    walk({0, 0, 0.1f}, 30);
     EXPECT_NEAR(orbit.horizontalAngle(), turned, 1e-3f) << "within the delay";
-    walk(120);
+    walk({0, 0, 0.1f}, 120);
     EXPECT_NEAR(orbit.horizontalAngle(), 0, 2) << "behind him, looking the way he faces";
 }
 
