@@ -82,9 +82,10 @@ void buildGameCanvas(World& world, CareerGamePlayManager& m, Statement& s) {
     hose.setActive(false);
     m.fireButton = hose;
 
-    // The rescue button: shown by a rescue spot, while the stick is away.
+    // The rescue button: shown by a rescue spot, while the stick is away; between the stick
+    // and the fight buttons, clear of both.
     auto& rescue = ui::button(
-        canvas, "rescueButton", "PICK UP", {{1, 0}, {-120, 200}, {190, 110}},
+        canvas, "rescueButton", "PICK UP", {{0.5f, 0}, {0, 170}, {240, 100}},
         [&world] {
             if (GameObject* hero = world.findWithTag("Player"))
                 if (auto* h = hero->getComponent<game::player::Player_Handler>()) h->GetCharacter();
