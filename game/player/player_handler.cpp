@@ -105,7 +105,16 @@ void Player_Handler::onStart() {
 
 void Player_Handler::onFrame() {
     if (fading) fadeStep(world().time().deltaTime);
-    if (auto* a = anim.get()) showTrails(!a->getBool("Grounded"));
+    if (auto* a = anim.get()) showTrails(!grounded(*a));
+}
+
+bool Player_Handler::grounded(const engine::anim::Animator& a) const {
+    // "Grounded" belongs to the behaviour rig and goes stale while it sleeps; on foot the
+    // ground rig's own flag says where he is.
+    const auto* manager = getComponent<kits::behaviour::BehaviourManager>();
+    if (manager && !manager->isActiveAndEnabled() && a.hasParameter("OnGround"))
+        return a.getBool("OnGround");
+    return a.getBool("Grounded");
 }
 
 void Player_Handler::onPhysicsStep() {

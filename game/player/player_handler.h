@@ -99,6 +99,7 @@ class Player_Handler : public engine::Component {
     void leave(engine::GameObject& other, bool volumeGone);
     void fadeStep(float dt);
     void showTrails(bool show);
+    bool grounded(const engine::anim::Animator& a) const;
     engine::Sequence pickUp(std::vector<engine::Ref<engine::GameObject>>& array, int statement,
                             bool markerOnCharacter);
     void hideJoystick();

@@ -84,7 +84,7 @@ void buildGameCanvas(World& world, CareerGamePlayManager& m, Statement& s) {
     hose.setActive(false);
     m.fireButton = hose;
 
-    // The rescue button: shown by a rescue spot, while the stick is away.
+    // The rescue button: shown by a rescue spot, on the right thumb's grid.
     auto& rescue = ui::button(
         canvas, "rescueButton", "PICK UP", {{1, 0}, hero::controlSlot(2, 2), kSlot},
         [&world] {

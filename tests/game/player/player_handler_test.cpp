@@ -468,3 +468,30 @@ TEST(PlayerHandler, OutsideTheCareerTheCareerControllerIsNotTold) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlayerHandler, TrailsShowWhileHeIsOffTheGround) {
+    MissionHeroScene scene(2);
+    const auto trailsShown = [&] {
+        int shown = 0;
+        for (const auto& t : scene.handler->Trails)
+            shown += t && t->activeSelf() ? 1 : 0;
+        return shown;
+    };
+    ASSERT_EQ(scene.handler->Trails.size(), 4u);
+    scene.run(0.2);
+    EXPECT_EQ(trailsShown(), 0);
+
+    scene.hero->transform().setPosition(Vec3(0, 15, 0));
+    scene.hero->getComponent<game::player::FlyBehaviour>()->checkFly();
+    scene.run(0.3);
+    EXPECT_EQ(trailsShown(), 4);
+
+    scene.hero->getComponent<game::player::FlyBehaviour>()->checkFly();
+    scene.run(4);
+    EXPECT_FALSE(game::player::FlyBehaviour::fly);
+    EXPECT_EQ(trailsShown(), 0) << "landed";
+}
+
+}  // namespace
