@@ -55,8 +55,17 @@ std::optional<ParsedScenario> loadScenario(const std::string& path) {
 }
 
 int runPrefs(const Options& o) {
-    engine::Log log(engine::Log::Options{true, {}});
-    auto store = engine::platform::openPreferenceStore(prefsPathOf(o), &log);
+    // The command speaks for itself in one line; the log is only read back here.
+    engine::Log log(engine::Log::Options{false, o.logFile, o.verbose});
+    std::string refusal;
+    auto store = engine::platform::openPreferenceStore(prefsPathOf(o), &log, &refusal);
+    if (!store->persistent()) {
+        std::cerr << "superhero: " << refusal << "; nothing was done\n";
+        return 2;
+    }
+    // A damaged file set aside on the way in is worth knowing about.
+    for (const std::string& line : log.lines())
+        std::cerr << "superhero: " << line << "\n";
     const int code = runPrefsCommand(o, *store, std::cout, std::cerr);
     store->idle();
     return code;
@@ -78,7 +87,7 @@ int run(int argc, char** argv) {
     engine::WorldOptions wo;
     wo.seed = o.seed;
     wo.headless = o.headless;
-    wo.log = engine::Log::Options{true, o.logFile};
+    wo.log = engine::Log::Options{true, o.logFile, o.verbose};
     engine::World world(wo);
     world.setPrefs(engine::platform::openPreferenceStore(prefsPathOf(o), &world.log()));
     auto device = std::make_unique<engine::platform::DesktopDevice>();
