@@ -10,6 +10,7 @@
 #include "app/scenario_runner.h"
 #include "app/window_loop.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/platform/desktop_device.h"
 #include "engine/platform/sqlite_preference_store.h"
 #include "engine/render/game_window.h"
@@ -98,6 +99,9 @@ int run(int argc, char** argv) {
         world,
         kits::ads::loadAdSettings(scenes::dataRoot() / "ads" / "ad_settings.json", world.log())
             .settings);
+    // The shipped bindings; a bad entry in them is one line and keeps its built-in default.
+    world.ensureSystem<engine::input::Input>().loadBindings(
+        scenes::dataRoot() / "input" / "bindings.json", {});
     kits::analytics::installFileAnalytics(
         world, o.events.empty() ? kits::analytics::defaultEventsPath(prefsPathOf(o))
                                 : std::filesystem::path(o.events));
