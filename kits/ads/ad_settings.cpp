@@ -125,6 +125,7 @@ AdSettingsLoad parseAdSettings(std::string_view text, std::string_view source) {
             r.number(*it, "video_seconds", m.videoSeconds, 0, kLong, "simulation.");
             r.number(*it, "rewarded_seconds", m.rewardedSeconds, 0, kLong, "simulation.");
             r.flag(*it, "auto_close", m.autoClose, "simulation.");
+            r.flag(*it, "answer_inside_calls", m.answerInsideCalls, "simulation.");
             r.seed(*it, "seed", m.seed, "simulation.");
         }
     }

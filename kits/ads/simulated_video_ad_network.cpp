@@ -85,7 +85,12 @@ void SimulatedVideoAdNetwork::show(std::function<void(bool shown)> finished) {
     mShared->guard("show");
     Shared& s = *mShared;
     if (!s.ready || s.fullScreen.active() || s.settings.simulation.failToShow) {
-        if (finished) s.loop.post([finished] { finished(false); });
+        if (!finished) return;
+        if (s.settings.simulation.answerInsideCalls) {
+            finished(false);
+        } else {
+            s.loop.post([finished] { finished(false); });
+        }
         return;
     }
     s.ready = false;
