@@ -9,6 +9,7 @@
 #include "app/run_loop.h"
 #include "app/scenario_runner.h"
 #include "app/window_loop.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/desktop_device.h"
@@ -44,12 +45,14 @@ std::optional<ParsedScenario> loadScenario(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     if (!in && !in.eof()) {
-        std::cerr << "superhero: cannot read scenario " << path << "\n";
+        std::cerr << "superhero: cannot read scenario " << engine::clipped(path, 200) << "\n";
         return std::nullopt;
     }
     ParsedScenario parsed = parseScenario(text.str());
     if (!parsed.ok()) {
-        std::cerr << "superhero: " << path << " " << parsed.error << "\n";
+        // The error quotes the bad line, which may be anything.
+        std::cerr << "superhero: " << engine::clipped(path, 200) << " "
+                  << engine::clipped(parsed.error, 300) << "\n";
         return std::nullopt;
     }
     return parsed;
@@ -61,7 +64,7 @@ int runPrefs(const Options& o) {
     std::string refusal;
     auto store = engine::platform::openPreferenceStore(prefsPathOf(o), &log, &refusal);
     if (!store->persistent()) {
-        std::cerr << "superhero: " << refusal << "; nothing was done\n";
+        std::cerr << "superhero: " << engine::clipped(refusal, 400) << "; nothing was done\n";
         return 2;
     }
     // A damaged file set aside on the way in is worth knowing about.
@@ -109,8 +112,8 @@ int run(int argc, char** argv) {
     scenes::addBuildScenes(world);
     const int start = o.scene.empty() ? 0 : world.scenes().buildIndexOf(o.scene);
     if (start < 0) {
-        std::cerr << "superhero: unknown scene '" << o.scene << "' (the build has "
-                  << sceneListOf(world) << ")\n";
+        std::cerr << "superhero: unknown scene '" << engine::clipped(o.scene, 60)
+                  << "' (the build has " << sceneListOf(world) << ")\n";
         return 2;
     }
     // Made after the world and gone before it; opened before the scene, so no display
