@@ -99,7 +99,7 @@ TEST_P(HostileData, GivesTheDefaultsAndOneShortLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileData, ::testing::ValuesIn(kHostile),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(DataFiles, ListsAreReadWhenSoundAndRefusedWhenTooLongOrBadInside) {
     std::string longList = "[0";

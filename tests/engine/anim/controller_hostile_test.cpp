@@ -62,6 +62,6 @@ TEST_P(HostileController, GivesNoControllerAndOneShortMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileController, testing::ValuesIn(kHostile),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

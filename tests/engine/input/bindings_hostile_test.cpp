@@ -65,7 +65,7 @@ TEST_P(HostileBindings, KeepTheDefaultsWithShortLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileBindings, testing::ValuesIn(kHostile),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace engine::input

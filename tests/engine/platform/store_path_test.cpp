@@ -144,7 +144,7 @@ TEST_P(StorePath, OpensOnlyItsOwnFileAndLeavesAnythingElseAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StorePath, ::testing::ValuesIn(kPathCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(StorePath, ReadOnlyFileIsLeftAsItIsAndTheGameRunsOnMemory) {
     TempFolder folder;
