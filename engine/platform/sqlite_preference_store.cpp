@@ -126,9 +126,6 @@ std::optional<sqlite3_int64> queryInt(sqlite3* db, const char* sql, int& rc) {
     return rc == SQLITE_OK ? std::optional<sqlite3_int64>(0) : std::nullopt;
 }
 
-// Builds a complete empty store beside path and moves it into place in one step, so a kill at
-// any moment leaves either no file or a whole store. False with error set when it cannot;
-// true also when another process put a file there first.
 void removeWithSides(const fs::path& file) {
     std::error_code ec;
     fs::remove(file, ec);
@@ -168,6 +165,9 @@ void removeStaleTemps(const fs::path& path) {
         removeWithSides(file);
 }
 
+// Builds a complete empty store beside path and moves it into place in one step, so a kill at
+// any moment leaves either no file or a whole store. False with error set when it cannot;
+// true also when another process put a file there first.
 bool createFresh(const fs::path& path, std::string& error) {
     fs::path temp = withSuffix(path, ".new-" + std::to_string(::getpid()));
     auto removeTemp = [&] { removeWithSides(temp); };
