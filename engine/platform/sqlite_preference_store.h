@@ -4,7 +4,7 @@
 // write that returned survives the process being killed. Commits do not wait for the disk
 // (synchronous=NORMAL): a power cut may lose the writes since the last checkpoint, never the
 // file. Checkpoints are kept out of gameplay frames: automatic checkpointing is off, idle()
-// (scene loads, pause, exit) and close run a passive one. A write the file refuses (disk
+// (scene loads, exit) and close run a passive one. A write the file refuses (disk
 // full, locked too long) is logged once, named by lastWriteError(), and still reads back for
 // the rest of the session.
 //
@@ -24,8 +24,8 @@
 // ever overwritten or deleted: a file not marked as ours is judged from its header before SQLite
 // opens it (SQLite would otherwise act on its side files), and a file that fails later checks is
 // closed without a checkpoint. A fresh store is built beside the path and moved into place whole,
-// so a kill during creation leaves no half-made file, and the next open removes such temporaries
-// whatever process made them. A file that may be fine but cannot be used now (read-only, locked,
+// so a kill during creation leaves no half-made file; the next open removes such a temporary
+// once the process that made it is gone (or it is ten minutes old), whatever its process id. A file that may be fine but cannot be used now (read-only, locked,
 // written by a newer game) is left as it is, and the game runs on memory.
 // A store is used from one thread; the Log passed in must outlive it.
 
