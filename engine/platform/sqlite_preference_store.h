@@ -25,9 +25,10 @@
 // opens it (SQLite would otherwise act on its side files), and a file that fails later checks is
 // closed without a checkpoint. A fresh store is built beside the path and moved into place whole,
 // so a kill during creation leaves no half-made file; the next open removes such a temporary
-// once the process that made it is gone (or it is ten minutes old), whatever its process id. A file that may be fine but cannot be used now (read-only, locked,
-// written by a newer game) is left as it is, and the game runs on memory.
-// A store is used from one thread; the Log passed in must outlive it.
+// once the process that made it is gone (or it is ten minutes old), whatever its process id. A file
+// that may be fine but cannot be used now (read-only, locked, written by a newer game) is left as
+// it is, and the game runs on memory. A store is used from one thread; the Log passed in must
+// outlive it.
 
 #include <cstdint>
 #include <filesystem>
