@@ -9,7 +9,9 @@
 #include "app/run_loop.h"
 #include "app/scenario_runner.h"
 #include "app/window_loop.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/platform/desktop_device.h"
 #include "engine/platform/sqlite_preference_store.h"
 #include "engine/render/game_window.h"
@@ -43,20 +45,31 @@ std::optional<ParsedScenario> loadScenario(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     if (!in && !in.eof()) {
-        std::cerr << "superhero: cannot read scenario " << path << "\n";
+        std::cerr << "superhero: cannot read scenario " << engine::clipped(path, 200) << "\n";
         return std::nullopt;
     }
     ParsedScenario parsed = parseScenario(text.str());
     if (!parsed.ok()) {
-        std::cerr << "superhero: " << path << " " << parsed.error << "\n";
+        // The error quotes the bad line, which may be anything.
+        std::cerr << "superhero: " << engine::clipped(path, 200) << " "
+                  << engine::clipped(parsed.error, 300) << "\n";
         return std::nullopt;
     }
     return parsed;
 }
 
 int runPrefs(const Options& o) {
-    engine::Log log(engine::Log::Options{true, {}});
-    auto store = engine::platform::openPreferenceStore(prefsPathOf(o), &log);
+    // The command speaks for itself in one line; the log is only read back here.
+    engine::Log log(engine::Log::Options{false, o.logFile, o.verbose});
+    std::string refusal;
+    auto store = engine::platform::openPreferenceStore(prefsPathOf(o), &log, &refusal);
+    if (!store->persistent()) {
+        std::cerr << "superhero: " << engine::clipped(refusal, 400) << "; nothing was done\n";
+        return 2;
+    }
+    // A damaged file set aside on the way in is worth knowing about.
+    for (const std::string& line : log.lines())
+        std::cerr << "superhero: " << line << "\n";
     const int code = runPrefsCommand(o, *store, std::cout, std::cerr);
     store->idle();
     return code;
@@ -78,7 +91,7 @@ int run(int argc, char** argv) {
     engine::WorldOptions wo;
     wo.seed = o.seed;
     wo.headless = o.headless;
-    wo.log = engine::Log::Options{true, o.logFile};
+    wo.log = engine::Log::Options{true, o.logFile, o.verbose};
     engine::World world(wo);
     world.setPrefs(engine::platform::openPreferenceStore(prefsPathOf(o), &world.log()));
     auto device = std::make_unique<engine::platform::DesktopDevice>();
@@ -89,6 +102,9 @@ int run(int argc, char** argv) {
         world,
         kits::ads::loadAdSettings(scenes::dataRoot() / "ads" / "ad_settings.json", world.log())
             .settings);
+    // The shipped bindings; a bad entry in them is one line and keeps its built-in default.
+    world.ensureSystem<engine::input::Input>().loadBindings(
+        scenes::dataRoot() / "input" / "bindings.json", {});
     kits::analytics::installFileAnalytics(
         world, o.events.empty() ? kits::analytics::defaultEventsPath(prefsPathOf(o))
                                 : std::filesystem::path(o.events));
@@ -96,8 +112,8 @@ int run(int argc, char** argv) {
     scenes::addBuildScenes(world);
     const int start = o.scene.empty() ? 0 : world.scenes().buildIndexOf(o.scene);
     if (start < 0) {
-        std::cerr << "superhero: unknown scene '" << o.scene << "' (the build has "
-                  << sceneListOf(world) << ")\n";
+        std::cerr << "superhero: unknown scene '" << engine::clipped(o.scene, 60)
+                  << "' (the build has " << sceneListOf(world) << ")\n";
         return 2;
     }
     // Made after the world and gone before it; opened before the scene, so no display

@@ -1,10 +1,52 @@
 #include "app/options.h"
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <iostream>
 
+#include "engine/core/log.h"
+
 namespace app {
+
+namespace {
+
+// A finite number from lo to hi; NaN, infinities and text are refused with a short line.
+CLI::Validator finiteRange(double lo, double hi, const char* shownRange) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            double v = 0;
+            const char* first = text.data();
+            const char* last = text.data() + text.size();
+            auto [ptr, ec] = std::from_chars(first, last, v);
+            if (ec != std::errc() || ptr != last || !std::isfinite(v) || v < lo || v > hi)
+                return fmt::format("must be a number from {}, got '{}'", shownRange,
+                                   engine::clipped(text, 40));
+            return {};
+        },
+        std::string("NUMBER in ") + shownRange);
+}
+
+// A whole number from 0 to max, checked before the conversion so no value wraps.
+CLI::Validator countUpTo(long max, const char* shownRange) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            long v = 0;
+            const char* first = text.data();
+            const char* last = text.data() + text.size();
+            if (first != last && *first == '+') ++first;
+            auto [ptr, ec] = std::from_chars(first, last, v);
+            if (ec != std::errc() || ptr != last || first == last || v < 0 || v > max)
+                return fmt::format("must be a whole number from {}, got '{}'", shownRange,
+                                   engine::clipped(text, 40));
+            return {};
+        },
+        std::string("COUNT in ") + shownRange);
+}
+
+}  // namespace
 
 ParseResult parseCommandLine(int argc, char** argv) {
     Options o;
@@ -12,11 +54,14 @@ ParseResult parseCommandLine(int argc, char** argv) {
     cli.set_version_flag("--version", std::string("superhero ") + SUPERHERO_VERSION);
     cli.add_flag("--headless", o.headless, "Run without a window");
     cli.add_flag("--gles", o.gles, "Draw with OpenGL ES 3.0, as on a phone");
+    // Limits the run loop counts in whole frames without overflow, at any frame time.
     cli.add_option("--seconds", o.seconds, "Run for S seconds of game running time, then exit")
-        ->check(CLI::NonNegativeNumber);
-    cli.add_option("--frames", o.frames, "Run N frames, then exit")->check(CLI::NonNegativeNumber);
+        ->check(finiteRange(0, kMaxSeconds, "0 to 1e9"));
+    cli.add_option("--frames", o.frames, "Run N frames, then exit")
+        ->check(countUpTo(kMaxFrames, "0 to 1e12"));
     cli.add_option("--fixed-dt", o.fixedDt, "Frame time of headless runs in seconds")
-        ->check(CLI::Range(1e-4, 1.0));
+        ->check(finiteRange(1e-4, 1.0, "0.0001 to 1"));
+    cli.add_flag("--verbose", o.verbose, "Show the debug log on the terminal too");
     cli.add_option("--seed", o.seed, "Seed of the random source");
     cli.add_option("--prefs", o.prefsPath, "Preference store file");
     cli.add_option("--scene", o.scene, "Scene to start in");
@@ -62,7 +107,7 @@ ParseResult parseCommandLine(int argc, char** argv) {
         return {std::nullopt, 0};
     } catch (const CLI::ParseError& e) {
         // One clear line, not the whole help page.
-        std::cerr << "superhero: " << e.what() << " (see --help)\n";
+        std::cerr << "superhero: " << engine::clipped(e.what(), 200) << " (see --help)\n";
         return {std::nullopt, 2};
     }
     return {o, 0};

@@ -8,6 +8,11 @@
 
 namespace app {
 
+// The largest run the loop counts: a billion seconds, or a trillion frames, each fits a long
+// whatever the frame time.
+inline constexpr double kMaxSeconds = 1e9;
+inline constexpr long kMaxFrames = 1'000'000'000'000;
+
 enum class PrefsAction { None, List, Get, Set, Delete, Reset };
 
 struct Options {
@@ -24,6 +29,7 @@ struct Options {
     std::string screenshot;
     std::string scenario;
     std::string events;
+    bool verbose = false;  // debug lines on the terminal too
 
     PrefsAction prefsAction = PrefsAction::None;
     std::string prefsKey;

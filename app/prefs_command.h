@@ -8,7 +8,8 @@
 
 namespace app {
 
-// Returns the exit code: 0 done, 1 key absent (get), 2 bad value.
+// Returns the exit code: 0 done, 1 key absent (get), 2 bad value, 3 the store refused the
+// change (nothing was saved). Every failure is one line on err.
 int runPrefsCommand(const Options& options, engine::PreferenceStore& store, std::ostream& out,
                     std::ostream& err);
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <limits>
 
 #include "engine/core/world.h"
 
@@ -13,6 +14,15 @@ extern "C" void onInterrupt(int) {
     gInterrupted.store(true);
 }
 }  // namespace
+
+long framesIn(double seconds, double frameTime) {
+    const double frames = seconds / frameTime + 0.5;
+    // NaN and runs too long to count never reach the conversion.
+    if (!(frames >= 0)) return 0;
+    if (frames >= static_cast<double>(std::numeric_limits<long>::max()))
+        return std::numeric_limits<long>::max();
+    return static_cast<long>(frames);
+}
 
 bool interrupted() {
     return gInterrupted.load();
@@ -26,8 +36,7 @@ void installInterruptHandlers() {
 long runHeadless(engine::World& world, double frameTime, const RunLimits& limits) {
     long frames = 0;
     // Counting frames, not adding up seconds, keeps "--seconds 2" at exactly 120 frames.
-    const long frameLimit =
-        limits.seconds ? static_cast<long>(*limits.seconds / frameTime + 0.5) : -1;
+    const long frameLimit = limits.seconds ? framesIn(*limits.seconds, frameTime) : -1;
     for (;;) {
         if (limits.frames && frames >= *limits.frames) break;
         if (frameLimit >= 0 && frames >= frameLimit) break;

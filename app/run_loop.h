@@ -17,6 +17,10 @@ struct RunLimits {
 // Headless: fixed frame time, as fast as the machine goes. Returns the frames run.
 long runHeadless(engine::World& world, double frameTime, const RunLimits& limits);
 
+// Whole frames of frameTime in seconds, rounded; 0 for NaN or negative, the largest long for
+// runs beyond counting.
+long framesIn(double seconds, double frameTime);
+
 // True once SIGINT or SIGTERM arrived; installed by installInterruptHandlers.
 bool interrupted();
 void installInterruptHandlers();

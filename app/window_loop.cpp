@@ -50,8 +50,7 @@ std::unique_ptr<engine::render::GameWindow> openGameWindow(engine::World& world,
 int runWindowed(engine::World& world, engine::render::GameWindow& window, const Options& o) {
     const bool fixed = !o.screenshot.empty();
     const long frameLimit =
-        o.frames ? *o.frames
-                 : (o.seconds && fixed ? static_cast<long>(*o.seconds / o.fixedDt + 0.5) : -1);
+        o.frames ? *o.frames : (o.seconds && fixed ? framesIn(*o.seconds, o.fixedDt) : -1);
     auto& renderer = window.renderer();
     long frames = 0;
     double gameSeconds = 0;

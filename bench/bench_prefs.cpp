@@ -1,5 +1,5 @@
 // Preference reads and writes per second: the SQLite store on a temporary file (every write
-// its own synced commit) against the in-memory store.
+// its own commit) against the in-memory store.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

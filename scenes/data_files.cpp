@@ -1,8 +1,8 @@
 #include "scenes/data_files.h"
 
 #include <cstdlib>
-#include <fstream>
 
+#include "engine/core/bounded_json.h"
 #include "engine/core/log.h"
 
 namespace scenes {
@@ -26,22 +26,21 @@ void setDataRoot(std::filesystem::path root) {
 
 nlohmann::json loadData(std::string_view relative, engine::Log& log) {
     const std::filesystem::path path = dataRoot() / std::filesystem::path(relative);
-    std::ifstream in(path);
-    if (!in) {
-        log.warn("Data file {} cannot be read; using the defaults", path.string());
+    std::string text, error;
+    if (!engine::json::readTextFile(path, text, error)) {
+        log.warn("Data file {} {}; using the defaults", path.string(), error);
         return nlohmann::json::object();
     }
-    try {
-        nlohmann::json data = nlohmann::json::parse(in);
-        if (!data.is_object()) {
-            log.warn("Data file {} holds no object; using the defaults", path.string());
-            return nlohmann::json::object();
-        }
-        return data;
-    } catch (const nlohmann::json::parse_error& e) {
-        log.warn("Data file {} is malformed ({}); using the defaults", path.string(), e.what());
+    nlohmann::json data = engine::json::parseBounded(text, error);
+    if (data.is_discarded()) {
+        log.warn("Data file {} is malformed ({}); using the defaults", path.string(), error);
         return nlohmann::json::object();
     }
+    if (!data.is_object()) {
+        log.warn("Data file {} holds no object; using the defaults", path.string());
+        return nlohmann::json::object();
+    }
+    return data;
 }
 
 }  // namespace scenes

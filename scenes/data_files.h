@@ -19,11 +19,16 @@ namespace scenes {
 std::filesystem::path dataRoot();
 void setDataRoot(std::filesystem::path root);
 
-// Reads data/<relative>; an empty object (with one log line) when it can't be used.
+// Lists read from data files hold at most this many items.
+inline constexpr std::size_t kMaxListItems = 10000;
+
+// Reads data/<relative>; an empty object (with one log line) when it can't be used: missing,
+// too large, malformed, nested too deep, a number out of range, or not an object.
 nlohmann::json loadData(std::string_view relative, engine::Log& log);
 
 // Reads a value of the wanted type at a JSON pointer ("/levels/2/start"), or the fallback,
-// logging a line naming the file and the entry when the value is there but of the wrong kind.
+// logging a line naming the file and the entry when the value is there but of the wrong kind,
+// out of the type's range (a number is never converted unless it fits) or a list too long.
 template <class T>
 T dataValue(const nlohmann::json& data, std::string_view pointer, const T& fallback,
             engine::Log& log, std::string_view file);

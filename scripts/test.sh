@@ -30,3 +30,7 @@ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O
 echo "== tests under sanitizers =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_suite build-asan
+
+# ---- fuzzing: each loader's libFuzzer target for a few seconds on its corpus ----
+echo "== fuzzing (clang, AddressSanitizer + UBSan) =="
+JOBS=$jobs scripts/fuzz.sh "${FUZZ_SECONDS:-4}" build-fuzz

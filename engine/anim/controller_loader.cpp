@@ -5,9 +5,10 @@
 #include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/anim/procedural_clips.h"
+#include "engine/core/bounded_json.h"
+#include "engine/core/log.h"
 
 namespace engine::anim {
 
@@ -19,9 +20,13 @@ struct LoadError {
     std::string message;
 };
 
+// Names come from the file: quoted on one line and cut when long.
 std::string quote(std::string_view s) {
-    return "'" + std::string(s) + "'";
+    return "'" + clipped(s, 60) + "'";
 }
+
+// Lists in a controller hold a few dozen entries; far more is a broken or hostile file.
+constexpr std::size_t kMaxListItems = 4096;
 
 class Loader {
   public:
@@ -66,6 +71,8 @@ class Loader {
     float number(const Json& obj, std::string_view key, float fallback) const;
     bool boolean(const Json& obj, std::string_view key, bool fallback) const;
     Vec3 vec3(const Json& j, std::string_view key) const;
+    // A number that a float holds (finite, in range), else a failure naming key.
+    float toFloat(const Json& v, std::string_view key) const;
 
     int floatParameter(const std::string& name, std::string_view key) const;
     void parseParameters(const Json& list);
@@ -103,6 +110,8 @@ const Json* Loader::array(const Json& obj, std::string_view key) const {
     auto it = obj.find(key);
     if (it == obj.end()) return nullptr;
     if (!it->is_array()) fail(quote(key) + " must be an array");
+    if (it->size() > kMaxListItems)
+        fail(quote(key) + " has more than " + std::to_string(kMaxListItems) + " entries");
     return &*it;
 }
 
@@ -122,9 +131,13 @@ float Loader::number(const Json& obj, std::string_view key, float fallback) cons
     auto it = obj.find(key);
     if (it == obj.end()) return fallback;
     if (!it->is_number()) fail(quote(key) + " must be a number");
-    const double v = it->get<double>();
-    if (!std::isfinite(v)) fail(quote(key) + " must be finite");
-    return static_cast<float>(v);
+    return toFloat(*it, key);
+}
+
+float Loader::toFloat(const Json& v, std::string_view key) const {
+    auto f = json::numberAs<float>(v);
+    if (!f) fail(quote(key) + " must be a finite number a float holds");
+    return *f;
 }
 
 bool Loader::boolean(const Json& obj, std::string_view key, bool fallback) const {
@@ -138,7 +151,7 @@ Vec3 Loader::vec3(const Json& j, std::string_view key) const {
     if (!j.is_array() || j.size() != 3 ||
         !std::all_of(j.begin(), j.end(), [](const Json& v) { return v.is_number(); }))
         fail(quote(key) + " must be an array of 3 numbers");
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    return {toFloat(j[0], key), toFloat(j[1], key), toFloat(j[2], key)};
 }
 
 int Loader::floatParameter(const std::string& name, std::string_view key) const {
@@ -196,7 +209,11 @@ void Loader::parseParameters(const Json& list) {
             p.type = ParameterType::Int;
             if (hasDefault && !def->is_number_integer())
                 fail("'default' of an int must be an integer");
-            if (hasDefault) p.defaultInt = def->get<int>();
+            if (hasDefault) {
+                auto v = json::numberAs<int>(*def);
+                if (!v) fail("'default' of an int must fit a 32-bit integer");
+                p.defaultInt = *v;
+            }
         } else if (type == "bool" || type == "trigger") {
             p.type = type == "bool" ? ParameterType::Bool : ParameterType::Trigger;
             p.defaultBool = boolean(j, "default", false);
@@ -225,8 +242,9 @@ RootMotionDef Loader::parseRootMotion(const Json& j) const {
             if (!k.is_array() || k.size() != 4 ||
                 !std::all_of(k.begin(), k.end(), [](const Json& v) { return v.is_number(); }))
                 fail("each key of 'curve' must be [time, x, y, z]");
-            VelocityKey key{k[0].get<float>(),
-                            {k[1].get<float>(), k[2].get<float>(), k[3].get<float>()}};
+            VelocityKey key{
+                toFloat(k[0], "curve"),
+                {toFloat(k[1], "curve"), toFloat(k[2], "curve"), toFloat(k[3], "curve")}};
             if (key.time < 0 || key.time > 1) fail("curve times must lie in 0..1");
             if (!rm.curve.empty() && key.time <= rm.curve.back().time)
                 fail("curve times must increase");
@@ -395,7 +413,7 @@ BlendTreeDef Loader::parseBlend(const Json& j) {
             if (pos == mj.end() || !pos->is_array() || pos->size() != 2 || !(*pos)[0].is_number() ||
                 !(*pos)[1].is_number())
                 fail("'position' must be an array of 2 numbers");
-            m.position = {(*pos)[0].get<float>(), (*pos)[1].get<float>()};
+            m.position = {toFloat((*pos)[0], "position"), toFloat((*pos)[1], "position")};
             for (const auto& other : b.motions)
                 if (other.position == m.position) fail("two motions share a position");
         }
@@ -527,11 +545,11 @@ std::string stripPrefix(std::string what) {
 ControllerLoadResult parseController(std::string_view text, std::string_view sourceName) {
     ControllerLoadResult result;
     const std::string source(sourceName.empty() ? "<string>" : sourceName);
-    Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        result.error = source + ": malformed JSON: " + stripPrefix(e.what());
+    std::string error;
+    const Json root = text.size() > json::kMaxFileBytes ? Json(Json::value_t::discarded)
+                                                        : json::parseBounded(text, error);
+    if (root.is_discarded()) {
+        result.error = source + ": malformed JSON: " + (error.empty() ? "too large" : error);
         return result;
     }
     try {
@@ -541,17 +559,18 @@ ControllerLoadResult parseController(std::string_view text, std::string_view sou
         result.error = source + ": " + e.message;
     } catch (const Json::exception& e) {
         // A value of the wrong kind that slipped past the checks above.
-        result.error = source + ": " + stripPrefix(e.what());
+        result.error = source + ": " + clipped(stripPrefix(e.what()), 160);
     }
     return result;
 }
 
 ControllerLoadResult loadControllerFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {nullptr, path + ": cannot open the file"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseController(text.str(), path);
+    std::string text, error;
+    if (!json::readTextFile(path, text, error)) {
+        return {nullptr,
+                path + (error == "cannot be read" ? ": cannot open the file" : ": " + error)};
+    }
+    return parseController(text, path);
 }
 
 }  // namespace engine::anim

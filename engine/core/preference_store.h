@@ -24,6 +24,11 @@ class PreferenceStore {
     virtual std::vector<std::pair<std::string, std::int32_t>> entries() const = 0;
     // A quiet moment (a scene change, the end of a run): a good time to tidy the file.
     virtual void idle() {}
+    // True when writes reach a file that outlives the run; a memory store keeps nothing.
+    virtual bool persistent() const { return false; }
+    // Why the last setInt/deleteKey/deleteAll was not stored; empty when it was. A change that
+    // could not be stored still reads back for the rest of the session.
+    virtual std::string lastWriteError() const { return {}; }
 };
 
 class MemoryPreferenceStore final : public PreferenceStore {

@@ -5,13 +5,21 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
+
+#include "engine/core/bounded_json.h"
+#include "engine/core/log.h"
 
 namespace engine::input {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// A settings file is a few kilobytes: these bounds keep a hostile one quick to refuse.
+constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
+constexpr std::size_t kMaxKeys = 20000;
+constexpr std::size_t kMaxEntries = 512;
+constexpr std::size_t kMaxNames = 32;
 
 AxisBinding keyAxis(std::string name, std::vector<Key> neg, std::vector<Key> pos, GamepadAxis pad,
                     bool invert) {
@@ -149,12 +157,14 @@ std::optional<std::string> readNames(const Json& j, std::string_view field, std:
         if (!item.is_string()) return fmt::format("\"{}\" must hold {} names", field, what);
         const auto& text = item.get_ref<const std::string&>();
         auto v = parse(text);
-        if (!v) return fmt::format("unknown {} \"{}\" in \"{}\"", what, text, field);
+        if (!v) return fmt::format("unknown {} \"{}\" in \"{}\"", what, clipped(text, 40), field);
         out.push_back(*v);
         return std::nullopt;
     };
     if (j.is_string()) return readOne(j);
     if (!j.is_array()) return fmt::format("\"{}\" must be a list of {} names", field, what);
+    if (j.size() > kMaxNames)
+        return fmt::format("\"{}\" lists more than {} {} names", field, kMaxNames, what);
     for (const Json& item : j)
         if (auto err = readOne(item)) return err;
     return std::nullopt;
@@ -196,7 +206,7 @@ std::optional<std::string> readAxis(const Json& j, AxisBinding& a,
             } else if (!v.is_string()) {
                 err = "\"gamepadAxis\" must be a gamepad axis name";
             } else if (!(a.gamepadAxis = gamepadAxisFromName(v.get<std::string>()))) {
-                err = fmt::format("unknown gamepad axis \"{}\"", v.get<std::string>());
+                err = fmt::format("unknown gamepad axis \"{}\"", clipped(v.get<std::string>(), 40));
             }
         } else if (field == "mouse") {
             if (v.is_null()) {
@@ -204,7 +214,7 @@ std::optional<std::string> readAxis(const Json& j, AxisBinding& a,
             } else if (!v.is_string()) {
                 err = "\"mouse\" must be X, Y or Wheel";
             } else if (!(a.mouseAxis = mouseAxisFromName(v.get<std::string>()))) {
-                err = fmt::format("unknown mouse axis \"{}\"", v.get<std::string>());
+                err = fmt::format("unknown mouse axis \"{}\"", clipped(v.get<std::string>(), 40));
             }
         } else if (field == "invert") {
             err = readBool(v, field, a.invert);
@@ -217,7 +227,7 @@ std::optional<std::string> readAxis(const Json& j, AxisBinding& a,
         } else if (field == "deadZone") {
             err = readNumber(v, field, a.deadZone, 0, 0.99f);
         } else {
-            notes.push_back(fmt::format("unknown field \"{}\" ignored", field));
+            notes.push_back(fmt::format("unknown field \"{}\" ignored", clipped(field, 40)));
         }
         if (err) return err;
     }
@@ -238,7 +248,7 @@ std::optional<std::string> readButton(const Json& j, ButtonBinding& b,
         else if (field == "gamepad")
             err = readNames(v, field, "gamepad button", gamepadButtonFromName, b.gamepadButtons);
         else
-            notes.push_back(fmt::format("unknown field \"{}\" ignored", field));
+            notes.push_back(fmt::format("unknown field \"{}\" ignored", clipped(field, 40)));
         if (err) return err;
     }
     return std::nullopt;
@@ -263,8 +273,15 @@ void readSection(const Json& root, std::string_view section, std::string_view so
         out = fallbackList;
         return;
     }
+    if (it->size() > kMaxEntries) {
+        errors.push_back(fmt::format("{}: \"{}\" has more than {} entries; using the default {}",
+                                     source, section, kMaxEntries, section));
+        out = fallbackList;
+        return;
+    }
     for (auto e = it->begin(); e != it->end(); ++e) {
         const std::string& name = e.key();
+        const std::string shownName = clipped(name, 40);
         const B* fallback = findFallback(name);
         // Fields the file leaves out keep their default values.
         B entry = fallback ? *fallback : B{};
@@ -272,16 +289,16 @@ void readSection(const Json& root, std::string_view section, std::string_view so
         std::vector<std::string> notes;
         auto err = read(e.value(), entry, notes);
         for (const std::string& note : notes)
-            errors.push_back(fmt::format("{}: {}.\"{}\": {}", source, section, name, note));
+            errors.push_back(fmt::format("{}: {}.\"{}\": {}", source, section, shownName, note));
         if (!err) {
             out.push_back(std::move(entry));
         } else if (fallback) {
             errors.push_back(fmt::format("{}: {}.\"{}\": {}; using the default for this entry",
-                                         source, section, name, *err));
+                                         source, section, shownName, *err));
             out.push_back(*fallback);
         } else {
             errors.push_back(fmt::format("{}: {}.\"{}\": {}; entry dropped (it has no default)",
-                                         source, section, name, *err));
+                                         source, section, shownName, *err));
         }
     }
     // Entries the file does not mention keep their defaults.
@@ -312,8 +329,8 @@ void readTouch(const Json& root, std::string_view source, const TouchSettings& f
             err = readNumber(f.value(), f.key(), out.padSensitivity, -kMaxRate, kMaxRate);
             if (err) out.padSensitivity = fallback.padSensitivity;
         } else {
-            errors.push_back(
-                fmt::format("{}: touch: unknown field \"{}\" ignored", source, f.key()));
+            errors.push_back(fmt::format("{}: touch: unknown field \"{}\" ignored", source,
+                                         clipped(f.key(), 40)));
         }
         if (err)
             errors.push_back(
@@ -397,12 +414,14 @@ Bindings::LoadResult Bindings::fromJson(std::string_view text, std::string_view 
                                         const Bindings& fallback) {
     LoadResult result;
     result.fileRead = true;
-    Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        result.errors.push_back(fmt::format("{}: not valid JSON ({}); using the default bindings",
-                                            sourceName, e.what()));
+    std::string error;
+    Json root = text.size() > kMaxFileBytes
+                    ? Json(Json::value_t::discarded)
+                    : json::parseBounded<Json>(text, error, {json::kMaxDepth, kMaxKeys});
+    if (root.is_discarded()) {
+        if (error.empty()) error = "too large";
+        result.errors.push_back(
+            fmt::format("{}: not valid JSON ({}); using the default bindings", sourceName, error));
         result.bindings = fallback;
         return result;
     }
@@ -424,24 +443,22 @@ Bindings::LoadResult Bindings::fromJson(std::string_view text, std::string_view 
     for (auto it = root.begin(); it != root.end(); ++it)
         if (it.key() != "axes" && it.key() != "buttons" && it.key() != "touch" &&
             it.key() != "version")
-            result.errors.push_back(
-                fmt::format("{}: unknown section \"{}\" ignored", sourceName, it.key()));
+            result.errors.push_back(fmt::format("{}: unknown section \"{}\" ignored", sourceName,
+                                                clipped(it.key(), 40)));
     return result;
 }
 
 Bindings::LoadResult Bindings::loadFile(const std::filesystem::path& path,
                                         const Bindings& fallback) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, error;
+    if (!json::readTextFile(path, text, error, kMaxFileBytes)) {
         LoadResult result;
         result.bindings = fallback;
         result.errors.push_back(
-            fmt::format("{}: cannot be read; using the default bindings", path.string()));
+            fmt::format("{}: {}; using the default bindings", path.string(), error));
         return result;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return fromJson(text.str(), path.string(), fallback);
+    return fromJson(text, path.string(), fallback);
 }
 
 bool Bindings::saveFile(const std::filesystem::path& path, std::string* error) const {

@@ -9,12 +9,12 @@ namespace engine::platform {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<PreferenceStore> openPreferenceStore(const fs::path& path, Log* log) {
+std::unique_ptr<PreferenceStore> openPreferenceStore(const fs::path& path, Log* log,
+                                                     std::string* refusal) {
     auto inMemory = [&](std::string_view why) -> std::unique_ptr<PreferenceStore> {
-        if (log) {
-            log->error("Preference store {} {}; preferences are kept in memory for this run",
-                       path.string(), why);
-        }
+        const std::string what = fmt::format("Preference store {} {}", path.string(), why);
+        if (log) log->error("{}; preferences are kept in memory for this run", what);
+        if (refusal) *refusal = what;
         return std::make_unique<MemoryPreferenceStore>();
     };
 

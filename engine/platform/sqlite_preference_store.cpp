@@ -1,15 +1,19 @@
 #include "engine/platform/sqlite_preference_store.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 #include <system_error>
 
@@ -24,25 +28,12 @@ namespace {
 
 constexpr int kApplicationId = 0x53485052;  // 'SHPR'
 constexpr int kLayoutVersion = 1;
-// Only a WAL this large is checkpointed during play; normally idle() does it.
-constexpr int kWalSafetyFrames = 4096;
 constexpr int kBusyTimeoutMs = 1000;
+// A temporary store older than this was left by a creation that never finished.
+constexpr auto kStaleTempAge = std::chrono::minutes(10);
 
 // The number written out in the SQL below.
 static_assert(kApplicationId == 1397248082);
-
-// Log lines show keys as written, with control bytes escaped so one key stays one line.
-std::string printable(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7f) {
-            out += fmt::format("\\x{:02x}", c);
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
 
 std::optional<std::int32_t> readValue(sqlite3_stmt* stmt, int column) {
     constexpr auto lo = std::numeric_limits<std::int32_t>::min();
@@ -135,18 +126,51 @@ std::optional<sqlite3_int64> queryInt(sqlite3* db, const char* sql, int& rc) {
     return rc == SQLITE_OK ? std::optional<sqlite3_int64>(0) : std::nullopt;
 }
 
+void removeWithSides(const fs::path& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    for (auto suffix : kStoreSideSuffixes)
+        fs::remove(withSuffix(file, suffix), ec);
+}
+
+// The process id of a temporary store "<store>.new-<pid>", or 0 when name is not one.
+long tempOwner(const std::string& name, const std::string& storeName) {
+    const std::string prefix = storeName + ".new-";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+    long pid = 0;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9' || pid > 1'000'000'000) return 0;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return pid;
+}
+
+// Removes the temporary stores of creations that were interrupted: their process is gone, or
+// they are too old to belong to one still running (its id may have been reused since).
+void removeStaleTemps(const fs::path& path) {
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    const std::string storeName = path.filename().string();
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const long pid = tempOwner(it->path().filename().string(), storeName);
+        if (pid <= 0 || !it->is_regular_file(ec)) continue;
+        const bool gone = ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        const auto written = fs::last_write_time(it->path(), ec);
+        const bool old = !ec && fs::file_time_type::clock::now() - written > kStaleTempAge;
+        if (gone || old || pid == ::getpid()) stale.push_back(it->path());
+    }
+    for (const auto& file : stale)
+        removeWithSides(file);
+}
+
 // Builds a complete empty store beside path and moves it into place in one step, so a kill at
 // any moment leaves either no file or a whole store. False with error set when it cannot;
 // true also when another process put a file there first.
 bool createFresh(const fs::path& path, std::string& error) {
     fs::path temp = withSuffix(path, ".new-" + std::to_string(::getpid()));
-    auto removeTemp = [&] {
-        std::error_code ec;
-        fs::remove(temp, ec);
-        for (auto suffix : kStoreSideSuffixes)
-            fs::remove(withSuffix(temp, suffix), ec);
-    };
-    removeTemp();  // left by an earlier run that had our process id
+    auto removeTemp = [&] { removeWithSides(temp); };
 
     sqlite3* raw = nullptr;
     int rc =
@@ -200,10 +224,17 @@ std::uint32_t bigEndian32(const unsigned char* p) {
 // offset 68.
 SqlitePreferenceStore::Failure checkHeader(const fs::path& path, std::string& problem) {
     using F = SqlitePreferenceStore::Failure;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: something put here since the path was checked must not hang the start.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         problem = std::string("cannot read it: ") + std::strerror(errno);
         return folderWritable(path) ? F::Damaged : F::Unavailable;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        problem = "it is not a regular file";
+        return F::Unavailable;
     }
     unsigned char header[100];
     std::size_t got = 0;
@@ -236,8 +267,13 @@ struct SqlitePreferenceStore::Impl {
     Log* log = nullptr;
     DbHandle db;
     Statement get, has, set, del, delAll, all;
-    int walFrames = 0;
     bool failing = false;
+    std::string lastWriteError;
+    // Changes the file refused (a full disk, a lock held too long), kept so the session still
+    // reads them back; nullopt marks a key deleted. keysCleared: a reset that was refused, so
+    // the file's own keys read as absent.
+    std::map<std::string, std::optional<std::int32_t>, std::less<>> unsaved;
+    bool keysCleared = false;
 
     ~Impl() {
         get.reset();
@@ -252,34 +288,37 @@ struct SqlitePreferenceStore::Impl {
     }
 
     // One line for the first failure of a run of failures; quiet again after a success.
-    void report(const char* what, std::string_view key, int rc) {
+    void report(const char* what, std::string_view key, int rc, const char* after = "") {
         if (failing) return;
         failing = true;
         if (log) {
-            log->error("Preference store {}: {} of \"{}\" failed: {}", path.string(), what,
-                       printable(key), errorText(db.get(), rc));
+            log->error("Preference store {}: {} of \"{}\" failed: {}{}", path.string(), what,
+                       clipped(key), errorText(db.get(), rc), after);
         }
     }
 
-    void writeDone(int rc, const char* what, std::string_view key) {
+    // True when the write was committed; otherwise reported, and lastWriteError says why.
+    bool writeDone(int rc, const char* what, std::string_view key) {
         if (rc != SQLITE_DONE) {
-            report(what, key, rc);
-            return;
+            lastWriteError = errorText(db.get(), rc);
+            report(what, key, rc, "; the change is kept for this session only");
+            return false;
         }
+        lastWriteError.clear();
         failing = false;
-        if (walFrames > kWalSafetyFrames) checkpoint();
+        return true;
+    }
+
+    // What the session holds for key when the file cannot say: a refused change, or absent
+    // after a refused reset.
+    const std::optional<std::int32_t>* sessionValue(std::string_view key) const {
+        static const std::optional<std::int32_t> kAbsent;
+        if (auto it = unsaved.find(key); it != unsaved.end()) return &it->second;
+        return keysCleared ? &kAbsent : nullptr;
     }
 
     void checkpoint() {
-        int logFrames = 0, copied = 0;
-        int rc = sqlite3_wal_checkpoint_v2(db.get(), "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames,
-                                           &copied);
-        if (rc == SQLITE_OK && copied == logFrames) walFrames = 0;
-    }
-
-    static int onWalCommit(void* self, sqlite3*, const char*, int frames) {
-        static_cast<Impl*>(self)->walFrames = frames;
-        return SQLITE_OK;
+        sqlite3_wal_checkpoint_v2(db.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     }
 };
 
@@ -299,12 +338,21 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::open(const fs::path& pa
         return std::move(result);
     };
 
+    // Only a regular file (or a link to one) is ours to open, create or move aside; anything
+    // else at the path (a folder, a device, a pipe) belongs to someone else and stays as it is.
     std::error_code ec;
-    auto status = fs::status(path, ec);
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-        return fail(Failure::Damaged,
-                    fs::is_directory(status) ? "a folder is in its place" : "not a regular file");
+    const auto linkStatus = fs::symlink_status(path, ec);
+    const auto status = fs::status(path, ec);
+    if (fs::is_symlink(linkStatus) && !fs::exists(status)) {
+        return fail(Failure::Unavailable, "it is a link to nothing");
     }
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        return fail(Failure::Unavailable, fs::is_directory(status)
+                                              ? "a folder is in its place"
+                                              : "it is not a regular file (a device, a pipe or "
+                                                "a socket)");
+    }
+    removeStaleTemps(path);
     if (!fs::exists(status)) {
         std::string error;
         if (!createFresh(path, error)) return fail(Failure::Unavailable, error);
@@ -369,16 +417,20 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::open(const fs::path& pa
         if (rc != SQLITE_ROW) return dbFail(rc);
         const unsigned char* text = sqlite3_column_text(check, 0);
         std::string verdict = text ? reinterpret_cast<const char*>(text) : "";
+        // The check lists one problem a line; the first says enough for one log line.
+        verdict = verdict.substr(0, verdict.find('\n'));
         if (verdict != "ok") return fail(Failure::Damaged, "it failed its check: " + verdict);
     }
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_PERSIST_WAL, &off);
 
-    // WAL with a sync at every commit: a returned write is on disk.
+    // WAL without a sync at each commit: a returned write is in the journal, so it survives
+    // the process being killed, and a write costs a frame no wait on the disk. The journal is
+    // synced and copied back at checkpoints (scene loads, idle moments, exit).
     char* err = nullptr;
     rc = sqlite3_exec(db.get(),
                       "PRAGMA journal_mode = WAL;"
-                      "PRAGMA synchronous = FULL;"
+                      "PRAGMA synchronous = NORMAL;"
                       "PRAGMA wal_autocheckpoint = 0;"
                       "PRAGMA journal_size_limit = 1048576;",
                       nullptr, nullptr, &err);
@@ -408,12 +460,12 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::open(const fs::path& pa
     impl->path = path;
     impl->log = log;
     impl->db = std::move(db);
-    sqlite3_wal_hook(impl->db.get(), &Impl::onWalCommit, impl.get());
     result.store.reset(new SqlitePreferenceStore(std::move(impl)));
     return result;
 }
 
 std::int32_t SqlitePreferenceStore::getInt(std::string_view key, std::int32_t fallback) const {
+    if (const auto* held = mImpl->sessionValue(key)) return held->value_or(fallback);
     sqlite3_stmt* s = mImpl->get.get();
     StatementUse use(s);
     int rc = bindKey(s, key);
@@ -424,6 +476,7 @@ std::int32_t SqlitePreferenceStore::getInt(std::string_view key, std::int32_t fa
 }
 
 bool SqlitePreferenceStore::hasKey(std::string_view key) const {
+    if (const auto* held = mImpl->sessionValue(key)) return held->has_value();
     sqlite3_stmt* s = mImpl->has.get();
     StatementUse use(s);
     int rc = bindKey(s, key);
@@ -439,7 +492,13 @@ void SqlitePreferenceStore::setInt(std::string_view key, std::int32_t value) {
     int rc = bindKey(s, key);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int(s, 2, value);
     if (rc == SQLITE_OK) rc = sqlite3_step(s);
-    mImpl->writeDone(rc, "saving", key);
+    // After a refused reset the file's other keys are hidden, so this key stays held too.
+    if (mImpl->writeDone(rc, "saving", key) && !mImpl->keysCleared) {
+        if (auto it = mImpl->unsaved.find(key); it != mImpl->unsaved.end())
+            mImpl->unsaved.erase(it);
+    } else {
+        mImpl->unsaved.insert_or_assign(std::string(key), value);
+    }
 }
 
 void SqlitePreferenceStore::deleteKey(std::string_view key) {
@@ -447,28 +506,49 @@ void SqlitePreferenceStore::deleteKey(std::string_view key) {
     StatementUse use(s);
     int rc = bindKey(s, key);
     if (rc == SQLITE_OK) rc = sqlite3_step(s);
-    mImpl->writeDone(rc, "deleting", key);
+    if (mImpl->writeDone(rc, "deleting", key) && !mImpl->keysCleared) {
+        if (auto it = mImpl->unsaved.find(key); it != mImpl->unsaved.end())
+            mImpl->unsaved.erase(it);
+    } else {
+        mImpl->unsaved.insert_or_assign(std::string(key), std::nullopt);
+    }
 }
 
 void SqlitePreferenceStore::deleteAll() {
     sqlite3_stmt* s = mImpl->delAll.get();
     StatementUse use(s);
-    mImpl->writeDone(sqlite3_step(s), "deleting", "every key");
+    const bool stored = mImpl->writeDone(sqlite3_step(s), "deleting", "every key");
+    mImpl->unsaved.clear();
+    mImpl->keysCleared = !stored;
 }
 
 std::vector<std::pair<std::string, std::int32_t>> SqlitePreferenceStore::entries() const {
     std::vector<std::pair<std::string, std::int32_t>> out;
-    sqlite3_stmt* s = mImpl->all.get();
-    StatementUse use(s);
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        auto value = readValue(s, 1);
-        if (!value) continue;
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        out.emplace_back(std::string(text ? text : "", sqlite3_column_bytes(s, 0)), *value);
+    if (!mImpl->keysCleared) {
+        sqlite3_stmt* s = mImpl->all.get();
+        StatementUse use(s);
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            auto value = readValue(s, 1);
+            if (!value) continue;
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            std::string key(text ? text : "", sqlite3_column_bytes(s, 0));
+            if (!mImpl->unsaved.contains(key)) out.emplace_back(std::move(key), *value);
+        }
+        if (rc != SQLITE_DONE) mImpl->report("listing", "every key", rc);
     }
-    if (rc != SQLITE_DONE) mImpl->report("listing", "every key", rc);
+    for (const auto& [key, value] : mImpl->unsaved)
+        if (value) out.emplace_back(key, *value);
+    std::sort(out.begin(), out.end());
     return out;
+}
+
+bool SqlitePreferenceStore::persistent() const {
+    return true;
+}
+
+std::string SqlitePreferenceStore::lastWriteError() const {
+    return mImpl->lastWriteError;
 }
 
 void SqlitePreferenceStore::idle() {

@@ -56,8 +56,14 @@ void TessaryAdsManager::loadRewardedVideoOrThrow() {
     rewardedAd = network().createRewarded(RewardedAdKey);
     bindRewardedEvents(*rewardedAd);
     debug("QV >> Pexo:rad:Request");
-    rewardedAd->loadAd(CreateAdRequest());
+    // Set before the call: a network may answer (a failed load) inside it.
     isRewardedLoading = true;
+    try {
+        rewardedAd->loadAd(CreateAdRequest());
+    } catch (...) {
+        isRewardedLoading = false;
+        throw;
+    }
 }
 
 void TessaryAdsManager::bindRewardedEvents(kits::ads::RewardedAd& ad) {
@@ -131,9 +137,11 @@ void TessaryAdsManager::ShowPexoRewardedVideo(RewardType _reward) {
     PreferenceManager::SetRewardStatus(world().prefs(), _reward);
     try {
         if (!rewardedAd) return;
-        rewardedAd->show();
+        // Set before the call: a network may answer (failed to show, closed) inside it.
         mRewardedShowing = true;
+        rewardedAd->show();
     } catch (const std::exception& e) {
+        mRewardedShowing = false;
         failed("ShowPexoRewardedVideo", e);
     }
 }

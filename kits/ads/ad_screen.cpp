@@ -60,7 +60,7 @@ engine::GameObject* findBanner(const engine::World& world, AdPosition position) 
 }
 
 bool AdPanel::close() {
-    if (!closable) return false;
+    if (!closable && !skippable) return false;
     if (auto fn = closeRequested) fn();
     return true;
 }
@@ -140,9 +140,11 @@ engine::GameObject& AdScreen::makePanel(std::string_view name, std::string_view 
 
 void AdScreen::showCountdown(engine::GameObject& panel, double secondsLeft, bool closable,
                              std::string_view waitingText) {
+    bool skippable = false;
     if (auto* p = panel.getComponent<AdPanel>()) {
         p->secondsLeft = secondsLeft;
         p->closable = closable;
+        skippable = p->skippable;
     }
     if (engine::Transform* c = panel.transform().find("Countdown"))
         if (auto* t = c->gameObject().getComponent<engine::ui::Text>())
@@ -151,7 +153,7 @@ void AdScreen::showCountdown(engine::GameObject& panel, double secondsLeft, bool
                                               static_cast<int>(std::ceil(secondsLeft))));
     if (engine::Transform* c = panel.transform().find("Close Ad"))
         if (auto* b = c->gameObject().getComponent<engine::ui::Button>())
-            b->setInteractable(closable);
+            b->setInteractable(closable || skippable);
 }
 
 void AdScreen::destroy(engine::Ref<engine::GameObject>& object) {

@@ -34,9 +34,12 @@ class AdPanel : public engine::Component {
     std::string label;
     double secondsLeft = 0;
     bool closable = false;
+    // The close button works before the countdown ends too, forfeiting what the end would
+    // give (a rewarded video closed early pays nothing).
+    bool skippable = false;
     // What the close button does; set by the network.
     std::function<void()> closeRequested;
-    // Presses the close button: false while the countdown still runs.
+    // Presses the close button: false while the countdown still runs, unless skippable.
     bool close();
 
     // A panel going up or down is told to the world's FullScreenAds.
@@ -75,7 +78,8 @@ class AdScreen {
     engine::GameObject& makeBanner(std::string_view unitId, AdSize size, AdPosition position);
     // A hidden full-screen panel.
     engine::GameObject& makePanel(std::string_view name, std::string_view label);
-    // Shows the countdown text and makes the close button usable once it is closable.
+    // Shows the countdown text and makes the close button usable once it is closable (at
+    // once when the panel is skippable).
     static void showCountdown(engine::GameObject& panel, double secondsLeft, bool closable,
                               std::string_view waitingText);
     void destroy(engine::Ref<engine::GameObject>& object);

@@ -2,10 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/core/bounded_json.h"
 #include "engine/core/log.h"
 
 namespace kits::ads {
@@ -42,7 +41,7 @@ class Reader {
         const double d = v->get<double>();
         if (!(d >= min && d <= max)) {
             problem(fmt::format("{}{} must be between {} and {}, got {}; kept {}", path, key, min,
-                                max, v->dump(), out));
+                                max, shown(*v), out));
             return;
         }
         out = d;
@@ -57,13 +56,19 @@ class Reader {
     }
 
   private:
+    // A value as a message shows it: containers by kind, never written out whole.
+    static std::string shown(const json& v) {
+        if (v.is_object()) return "an object";
+        if (v.is_array()) return "a list";
+        return engine::clipped(v.dump(), 60);
+    }
     static const json* find(const json& obj, const char* key) {
         auto it = obj.find(key);
         return it == obj.end() ? nullptr : &*it;
     }
     void wrongType(std::string_view path, const char* key, const char* wanted, const json& got) {
         problem(fmt::format("{}{} must be {}, got {}; kept the default", path, key, wanted,
-                            got.dump()));
+                            shown(got)));
     }
 
     std::string_view mSource;
@@ -74,9 +79,14 @@ class Reader {
 AdSettingsLoad parseAdSettings(std::string_view text, std::string_view source) {
     AdSettingsLoad out;
     Reader r(source, out.problems);
-    json root = json::parse(text, nullptr, false);
+    if (text.size() > engine::json::kMaxFileBytes) {
+        r.problem("too large; using the default ad settings");
+        return out;
+    }
+    std::string error;
+    json root = engine::json::parseBounded(text, error);
     if (root.is_discarded()) {
-        r.problem("not valid JSON; using the default ad settings");
+        r.problem(fmt::format("not valid JSON ({}); using the default ad settings", error));
         return out;
     }
     if (!root.is_object()) {
@@ -115,6 +125,7 @@ AdSettingsLoad parseAdSettings(std::string_view text, std::string_view source) {
             r.number(*it, "video_seconds", m.videoSeconds, 0, kLong, "simulation.");
             r.number(*it, "rewarded_seconds", m.rewardedSeconds, 0, kLong, "simulation.");
             r.flag(*it, "auto_close", m.autoClose, "simulation.");
+            r.flag(*it, "answer_inside_calls", m.answerInsideCalls, "simulation.");
             r.seed(*it, "seed", m.seed, "simulation.");
         }
     }
@@ -123,14 +134,12 @@ AdSettingsLoad parseAdSettings(std::string_view text, std::string_view source) {
 
 AdSettingsLoad loadAdSettings(const std::filesystem::path& file, engine::Log& log) {
     AdSettingsLoad out;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text, error;
+    if (!engine::json::readTextFile(file, text, error)) {
         out.problems.push_back(
-            fmt::format("{}: cannot be read; using the default ad settings", file.string()));
+            fmt::format("{}: {}; using the default ad settings", file.string(), error));
     } else {
-        std::ostringstream text;
-        text << in.rdbuf();
-        out = parseAdSettings(text.str(), file.string());
+        out = parseAdSettings(text, file.string());
     }
     for (const auto& p : out.problems)
         log.warn(std::string_view(p));

@@ -9,7 +9,7 @@
 //     "simulation": { "fill_rate": 1.0, "latency_seconds": 0.5, "fail_to_load": false,
 //                     "fail_to_show": false, "throw_errors": false,
 //                     "interstitial_seconds": 3, "video_seconds": 5, "rewarded_seconds": 5,
-//                     "auto_close": false, "seed": 1 } }
+//                     "auto_close": false, "answer_inside_calls": false, "seed": 1 } }
 
 #include <cstdint>
 #include <filesystem>
@@ -35,7 +35,10 @@ struct SimulationSettings {
     double videoSeconds = 5;         // countdown of a plain video
     double rewardedSeconds = 5;      // countdown until a rewarded video pays out
     bool autoClose = false;          // close full-screen ads when the countdown ends
-    std::uint64_t seed = 1;          // the networks' own random source
+    // Load results, show failures and openings arrive inside the call that caused them, as
+    // some real SDKs deliver them, instead of at the next tick.
+    bool answerInsideCalls = false;
+    std::uint64_t seed = 1;  // the networks' own random source
 };
 
 struct AdSettings {

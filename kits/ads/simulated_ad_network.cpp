@@ -132,7 +132,7 @@ class SimFullScreenAd : public Base, public std::enable_shared_from_this<SimFull
         countLoad(*net);
         const int generation = ++mGeneration;
         std::weak_ptr<SimFullScreenAd> self = this->weak_from_this();
-        net->loop.after(net->settings.simulation.latencySeconds, [self, generation] {
+        auto answer = [self, generation] {
             auto me = self.lock();
             if (!me || me->mDestroyed || generation != me->mGeneration) return;
             auto n = me->mNet.lock();
@@ -143,7 +143,12 @@ class SimFullScreenAd : public Base, public std::enable_shared_from_this<SimFull
             }
             me->mLoaded = true;
             fire(me, &Base::onAdLoaded);
-        });
+        };
+        if (net->settings.simulation.answerInsideCalls) {
+            answer();
+        } else {
+            net->loop.after(net->settings.simulation.latencySeconds, std::move(answer));
+        }
     }
     bool isLoaded() const override {
         auto net = mNet.lock();
@@ -154,8 +159,15 @@ class SimFullScreenAd : public Base, public std::enable_shared_from_this<SimFull
         auto net = use("show");
         if (!net || mDestroyed) return;
         std::weak_ptr<SimFullScreenAd> self = this->weak_from_this();
+        auto answer = [&](std::function<void()> task) {
+            if (net->settings.simulation.answerInsideCalls) {
+                task();
+            } else {
+                net->loop.post(std::move(task));
+            }
+        };
         auto failLater = [&](AdError error) {
-            net->loop.post([self, error] {
+            answer([self, error] {
                 auto me = self.lock();
                 if (me && !me->mDestroyed) fire(me, &Base::onAdFailedToShow, error);
             });
@@ -176,8 +188,9 @@ class SimFullScreenAd : public Base, public std::enable_shared_from_this<SimFull
             },
             [self] {
                 if (auto me = self.lock(); me && !me->mDestroyed) fire(me, &Base::onAdClosed);
-            });
-        net->loop.post([self] {
+            },
+            closesEarly());
+        answer([self] {
             if (auto me = self.lock(); me && !me->mDestroyed) fire(me, &Base::onAdOpening);
         });
     }
@@ -191,6 +204,7 @@ class SimFullScreenAd : public Base, public std::enable_shared_from_this<SimFull
     virtual double countdownSeconds(const Shared& net) const = 0;
     virtual std::string waitingText() const = 0;
     virtual void countdownEnded() {}
+    virtual bool closesEarly() const { return false; }
 
     std::shared_ptr<Shared> use(std::string_view call) {
         auto net = mNet.lock();
@@ -233,6 +247,8 @@ class SimRewarded final : public SimFullScreenAd<RewardedAd> {
     void countdownEnded() override {
         fire(shared_from_this(), &RewardedAd::onUserEarnedReward, Reward{"reward", 1});
     }
+    // A player may give up on a rewarded video; it then pays nothing.
+    bool closesEarly() const override { return true; }
 };
 }  // namespace
 

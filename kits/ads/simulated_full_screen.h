@@ -45,7 +45,7 @@ class SimulatedFullScreen {
 
     void start(AdScreen& screen, SimulatedLoop& loop, std::string_view name, std::string_view label,
                double seconds, std::string waitingText, bool autoClose, Task countdownEnded,
-               Task closed) {
+               Task closed, bool closeEarly = false) {
         mScreen = &screen;
         mLoop = &loop;
         mActive = true;
@@ -53,11 +53,15 @@ class SimulatedFullScreen {
         mRemaining = seconds;
         mWaiting = std::move(waitingText);
         mAutoClose = autoClose;
+        mCloseEarly = closeEarly;
         mCountdownEnded = std::move(countdownEnded);
         mClosed = std::move(closed);
         engine::GameObject& p = screen.makePanel(name, label);
         mPanel = p;
-        if (auto* c = p.getComponent<AdPanel>()) c->closeRequested = [this] { close(); };
+        if (auto* c = p.getComponent<AdPanel>()) {
+            c->closeRequested = [this] { close(); };
+            c->skippable = closeEarly;
+        }
         AdScreen::showCountdown(p, mRemaining, false, mWaiting);
         p.setActive(true);
     }
@@ -81,10 +85,12 @@ class SimulatedFullScreen {
         if (mEnded && mAutoClose) close();
     }
 
-    // The close button: the panel goes at once, the closed step runs at the next tick.
+    // The close button: the panel goes at once, the closed step runs at the next tick. Closed
+    // early (when allowed), the countdown-ended step never runs.
     void close() {
-        if (!mActive || !mEnded) return;
+        if (!mActive || (!mEnded && !mCloseEarly)) return;
         mActive = false;
+        mCountdownEnded = nullptr;
         if (mScreen) mScreen->destroy(mPanel);
         if (mLoop && mClosed) mLoop->post(std::move(mClosed));
         mClosed = nullptr;
@@ -97,6 +103,7 @@ class SimulatedFullScreen {
     bool mActive = false;
     bool mEnded = false;
     bool mAutoClose = false;
+    bool mCloseEarly = false;
     double mRemaining = 0;
     std::string mWaiting;
     Task mCountdownEnded;

@@ -27,9 +27,9 @@ struct SimulatedVideoAdNetwork::Shared {
         if (loading || ready) return;
         loading = true;
         ++loads;
-        const int generation = ++this->generation;
-        loop.after(settings.simulation.latencySeconds, [this, generation] {
-            if (generation != this->generation) return;
+        const int request = ++generation;
+        loop.after(settings.simulation.latencySeconds, [this, request] {
+            if (request != generation) return;
             loading = false;
             const bool online = world.device().reachability() != engine::Reachability::NotReachable;
             if (simulatedLoadOutcome(settings.simulation, random, online, gameId)) {
@@ -85,7 +85,12 @@ void SimulatedVideoAdNetwork::show(std::function<void(bool shown)> finished) {
     mShared->guard("show");
     Shared& s = *mShared;
     if (!s.ready || s.fullScreen.active() || s.settings.simulation.failToShow) {
-        if (finished) s.loop.post([finished] { finished(false); });
+        if (!finished) return;
+        if (s.settings.simulation.answerInsideCalls) {
+            finished(false);
+        } else {
+            s.loop.post([finished] { finished(false); });
+        }
         return;
     }
     s.ready = false;

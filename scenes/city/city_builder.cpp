@@ -1,5 +1,7 @@
 #include "scenes/city/city_builder.h"
 
+#include <algorithm>
+
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
@@ -28,14 +30,28 @@ Vec3 CityLayout::crossing(int i, int j) const {
             z0 + static_cast<float>(j) * (blockSize + streetWidth)};
 }
 
+namespace {
+// A value from the data kept within lo..hi; one line when it had to be moved.
+template <class T>
+T bounded(const nlohmann::json& data, const char* pointer, T fallback, T lo, T hi, Log& log,
+          const char* file) {
+    const T v = dataValue(data, pointer, fallback, log, file);
+    if (v >= lo && v <= hi) return v;
+    const T kept = std::clamp(v, lo, hi);
+    log.warn("Data {} entry {}: {} is outside {}..{}; using {}", file, pointer, v, lo, hi, kept);
+    return kept;
+}
+}  // namespace
+
 CityLayout cityLayoutFrom(const nlohmann::json& data, Log& log, const char* file) {
     CityLayout l;
-    l.blocksX = std::max(1, dataValue(data, "/blocksX", l.blocksX, log, file));
-    l.blocksZ = std::max(1, dataValue(data, "/blocksZ", l.blocksZ, log, file));
-    l.blockSize = std::max(10.0f, dataValue(data, "/blockSize", l.blockSize, log, file));
-    l.streetWidth = std::max(4.0f, dataValue(data, "/streetWidth", l.streetWidth, log, file));
-    l.minHeight = std::max(3.0f, dataValue(data, "/minHeight", l.minHeight, log, file));
-    l.maxHeight = std::max(l.minHeight, dataValue(data, "/maxHeight", l.maxHeight, log, file));
+    // Bounds keep the load short and the city inside the range floats place well.
+    l.blocksX = bounded(data, "/blocksX", l.blocksX, 1, kMaxBlocksPerSide, log, file);
+    l.blocksZ = bounded(data, "/blocksZ", l.blocksZ, 1, kMaxBlocksPerSide, log, file);
+    l.blockSize = bounded(data, "/blockSize", l.blockSize, 10.0f, 500.0f, log, file);
+    l.streetWidth = bounded(data, "/streetWidth", l.streetWidth, 4.0f, 100.0f, log, file);
+    l.minHeight = bounded(data, "/minHeight", l.minHeight, 3.0f, 1000.0f, log, file);
+    l.maxHeight = bounded(data, "/maxHeight", l.maxHeight, l.minHeight, 1000.0f, log, file);
     l.seed = dataValue(data, "/seed", l.seed, log, file);
     return l;
 }

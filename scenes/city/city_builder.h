@@ -15,6 +15,9 @@ class World;
 
 namespace scenes {
 
+// The most blocks along one side a layout may have (a city of at most 20 × 20 blocks).
+inline constexpr int kMaxBlocksPerSide = 20;
+
 struct CityLayout {
     int blocksX = 3;
     int blocksZ = 3;
@@ -36,7 +39,7 @@ struct CityLayout {
 };
 
 // Reads a layout from designer data ({"blocksX":3, ...}); absent or bad entries keep their
-// defaults, with a log line for the bad ones.
+// defaults and values out of bounds are brought within them, with a log line for each.
 CityLayout cityLayoutFrom(const nlohmann::json& data, engine::Log& log, const char* file);
 
 void buildCity(engine::World& world, const CityLayout& layout);

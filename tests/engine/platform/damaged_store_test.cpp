@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::readBytes;
+using testing::runWithoutWriteAccess;
 using testing::TempFolder;
 using testing::writeBytes;
 
@@ -127,12 +128,6 @@ const Damage kDamages[] = {
                 "PRAGMA application_id = 1397248082; PRAGMA user_version = 1;");
      },
      {}},
-    {"FolderInItsPlace",
-     [](const fs::path& p) {
-         fs::create_directory(p);
-         writeBytes(p / "keep.txt", "the player's file");
-     },
-     {}},
 };
 
 void PrintTo(const Damage& damage, std::ostream* out) {
@@ -185,7 +180,7 @@ TEST_P(DamagedStore, IsMovedAsideWithItsBytesAndReplacedByAFreshStore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedStore, ::testing::ValuesIn(kDamages),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DamagedStoreTwice, EachMovedAsideFileKeepsItsOwnBytes) {
     TempFolder folder;
@@ -245,31 +240,6 @@ TEST(UnusableLocation, AStoreFromANewerGameIsLeftAlone) {
     EXPECT_TRUE(brokenFiles(path).empty());
     store.reset();
     EXPECT_EQ(readBytes(path), bytes);
-}
-
-// Runs fn in a child process that cannot write the folder (as root it drops to nobody) and
-// returns what it printed to the pipe.
-std::string runWithoutWriteAccess(const fs::path& folder, const std::function<std::string()>& fn) {
-    int fds[2];
-    if (::pipe(fds) != 0) return "pipe failed";
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
-        std::string out = ::access(folder.c_str(), W_OK) == 0 ? "folder still writable" : fn();
-        if (::write(fds[1], out.data(), out.size()) < 0) ::_exit(3);
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string out;
-    char buf[512];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
-        out.append(buf, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return out;
 }
 
 class ReadOnlyFolder : public ::testing::Test {

@@ -40,6 +40,14 @@ TEST(AdSettingsFile, AMissingFileIsReportedAndDefaultsKept) {
     EXPECT_TRUE(load.settings.bannerUnitId.empty());
 }
 
+// Hostile documents: nesting far past any real file, a value of a megabyte.
+const std::string kDeep =
+    R"({"simulation": {"fill_rate": )" + std::string(100000, '[') + std::string(100000, ']') + "}}";
+const std::string kLong = R"({"simulation": {"fill_rate": ")" + std::string(1 << 20, 'x') + "\"}}";
+const std::string kLongProblem = "ads.json: simulation.fill_rate must be a number, got \"" +
+                                 std::string(59, 'x') +
+                                 "... (1048518 more bytes); kept the default";
+
 struct BadCase {
     const char* name;
     const char* json;
@@ -63,8 +71,22 @@ TEST_P(AdSettingsBadData, NamesTheProblemAndKeepsTheRest) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdSettingsBadData,
     testing::Values(
-        BadCase{"not_json",
-                "{ fill_rate: ", "ads.json: not valid JSON; using the default ad settings", "", 1},
+        BadCase{"not_json", "{ fill_rate: ",
+                "ads.json: not valid JSON (parse error at line 1, column 4: syntax error while "
+                "parsing object key - invalid literal; last read: '{ fi'; expected string "
+                "literal); using the default ad settings",
+                "", 1},
+        BadCase{"overflow", R"({"simulation": {"fill_rate": 1e400}})",
+                "ads.json: not valid JSON (number overflow parsing '1e400'); using the default "
+                "ad settings",
+                "", 1},
+        BadCase{"deep_nesting", kDeep.c_str(),
+                "ads.json: not valid JSON (nested deeper than 64 levels); using the default ad "
+                "settings",
+                "", 1},
+        BadCase{"nested_value", R"({"video_game_id": "v1", "banner_unit_id": [[{"a": [1]}]]})",
+                "ads.json: banner_unit_id must be a string, got a list; kept the default", "v1", 1},
+        BadCase{"long_value", kLong.c_str(), kLongProblem.c_str(), "", 1},
         BadCase{"array", "[1, 2]",
                 "ads.json: must hold a JSON object; using the default ad settings", "", 1},
         BadCase{"fill_rate_above_one",
@@ -90,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "ads.json: simulation.seed must be a whole number of 0 or more, got -1; kept the "
                 "default",
                 "", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(AdSettingsParse, ReadsEveryField) {
     const auto load = parseAdSettings(R"({

@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadFailureCase{"offline", "rewarded", true, 1, false, ad_error::kNetwork},
         LoadFailureCase{"no_fill", "rewarded", false, 0, false, ad_error::kNoFill},
         LoadFailureCase{"switched_to_fail", "rewarded", false, 1, true, ad_error::kInternal}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SimulatedAdsTest, TheFillRateServesAboutThatShareOfLoads) {
     ads.network.simulation().fillRate = 0.5;
@@ -180,7 +180,6 @@ TEST_F(SimulatedAdsTest, ARewardedVideoPaysOutWhenItsCountdownEndsAndClosesOnClo
     AdPanel* panel = ads.network.showingPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->gameObject().activeInHierarchy());
-    EXPECT_FALSE(clickClose(*panel));  // not before the countdown ends
     world.setTimeScale(0);
     run(1.5);
     EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening"}));
@@ -193,6 +192,51 @@ TEST_F(SimulatedAdsTest, ARewardedVideoPaysOutWhenItsCountdownEndsAndClosesOnClo
     world.frame(0.1);
     EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening", "reward", "closed"}));
     EXPECT_EQ(ads.network.counters().fullScreenShows, 1);
+}
+
+// A player may give up on a rewarded video: it closes at once, pays nothing then or later,
+// and says closed. An interstitial waits out its countdown.
+TEST_F(SimulatedAdsTest, ARewardedVideoClosedBeforeItsEndPaysNothing) {
+    auto ad = ads.network.createRewarded("rewarded");
+    std::vector<std::string> events;
+    ad->onUserEarnedReward = [&](const Reward&) { events.push_back("reward"); };
+    ad->onAdClosed = [&] { events.push_back("closed"); };
+    ad->loadAd({});
+    run(0.6);
+    ad->show();
+    run(1.0);
+    AdPanel* panel = ads.network.showingPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->closable);
+    EXPECT_TRUE(clickClose(*panel));
+    EXPECT_EQ(ads.network.showingPanel(), nullptr);
+    run(3.0);
+    EXPECT_EQ(events, (std::vector<std::string>{"closed"}));
+
+    auto inter = ads.network.createInterstitial("inter");
+    inter->loadAd({});
+    run(0.6);
+    inter->show();
+    run(0.2);
+    ASSERT_NE(ads.network.showingPanel(), nullptr);
+    EXPECT_FALSE(clickClose(*ads.network.showingPanel()));
+    EXPECT_FALSE(ads.network.showingPanel()->close());
+}
+
+// Some networks answer inside the call: a failed load or show is reported before it returns.
+TEST_F(SimulatedAdsTest, AnswersInsideTheCallWhenSetSo) {
+    ads.network.simulation().answerInsideCalls = true;
+    auto ad = ads.network.createRewarded("rewarded");
+    std::vector<std::string> events;
+    ad->onAdLoaded = [&] { events.push_back("loaded"); };
+    ad->onAdFailedToShow = [&](const AdError&) { events.push_back("show failed"); };
+    ad->onAdOpening = [&] { events.push_back("opening"); };
+    ad->show();
+    EXPECT_EQ(events, (std::vector<std::string>{"show failed"}));
+    ad->loadAd({});
+    EXPECT_TRUE(ad->isLoaded());
+    ad->show();
+    EXPECT_EQ(events, (std::vector<std::string>{"show failed", "loaded", "opening"}));
 }
 
 TEST_F(SimulatedAdsTest, AnInterstitialShowsOnceAndShowFailuresAreReported) {

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the loaders' libFuzzer targets with clang (AddressSanitizer + UBSan) and runs each on
+# its committed corpus: fuzz.sh [SECONDS_EACH=600] [BUILD_DIR=build-fuzz]. New inputs go to
+# a scratch folder, never into the corpus; a crash leaves its input in BUILD_DIR/findings and
+# fails the run. The test command runs it for a few seconds a target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-600}
+dir=${2:-build-fuzz}
+jobs=${JOBS:-$(nproc)}
+if ! command -v clang++ >/dev/null; then
+    echo "fuzz: clang++ is not installed (scripts/install-deps.sh installs it)" >&2
+    exit 1
+fi
+CXX=clang++ cmake -S fuzz -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$dir" -j "$jobs"
+mkdir -p "$dir/findings"
+status=0
+for target in data_files scenario ad_settings animation bindings; do
+    scratch=$(mktemp -d)
+    echo "== fuzz $target for ${seconds}s =="
+    if ! UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 "$dir/fuzz_$target" "$scratch" \
+        "fuzz/corpus/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -max_len=200000 -print_final_stats=1 -artifact_prefix="$dir/findings/$target-" \
+        2>"$dir/$target.log"; then
+        echo "fuzz: $target failed; see $dir/$target.log and $dir/findings/" >&2
+        grep -E "ERROR|SUMMARY|runtime error" "$dir/$target.log" | head -5 >&2 || true
+        status=1
+    else
+        grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$dir/$target.log" || true
+    fi
+    rm -rf "$scratch"
+done
+exit $status
