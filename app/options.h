@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/calendar_date.h"
+
 namespace app {
 
 enum class PrefsAction { None, List, Get, Set, Delete, Reset };
@@ -23,6 +25,7 @@ struct Options {
     std::string screenshot;
     std::string scenario;
     std::string events;
+    std::optional<engine::CalendarDate> today;  // empty: the device's local clock
 
     PrefsAction prefsAction = PrefsAction::None;
     std::string prefsKey;

@@ -4,7 +4,7 @@
 //
 //   scene NAME | pref KEY VALUE | press OBJECT | axis NAME VALUE | hold|release|tap BUTTON
 //   wait SECONDS | until CONDITION [within SECONDS] | expect CONDITION
-//   place OBJECT at OBJECT2 | mark OBJECT | screenshot FILE
+//   place OBJECT at OBJECT2 | mark OBJECT | screenshot FILE | today YYYY-MM-DD
 // CONDITION: log "TEXT" | pref KEY OP VALUE | fill OBJECT OP VALUE | active OBJECT
 //   | inactive OBJECT | text OBJECT "TEXT" | moved OBJECT OP METRES | scene NAME
 //   | state OBJECT "NAME" (its animator plays, or fades into, that state)
@@ -44,7 +44,8 @@ struct Step {
         Expect,
         Place,
         Mark,
-        Screenshot
+        Screenshot,
+        Today
     } kind;
     int line = 0;
     std::string source;  // the line as written, for messages
