@@ -77,6 +77,7 @@ void MainMenu_Script::Exit() {
 
 void MainMenu_Script::ButtonYes() {
     playSound();
+    world().log().info("Leaving the game");
     world().device().quit();
 }
 
