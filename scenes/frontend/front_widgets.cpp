@@ -50,12 +50,13 @@ GameObject& screenCanvas(engine::World& world, const std::string& name, const st
     for (auto* image : canvas.getComponentsInChildren<engine::ui::Image>())
         image->setRaycastTarget(false);
     if (!title.empty()) {
-        ui::label(canvas, "titleShadow", title, 72, {{0.5f, 1}, {4, -86}, {1000, 90}},
+        // Below the top banner's strip.
+        ui::label(canvas, "titleShadow", title, 68, {{0.5f, 1}, {4, -114}, {1000, 84}},
                   {0, 0, 0, 0.6f});
-        ui::label(canvas, "title", title, 72, {{0.5f, 1}, {0, -82}, {1000, 90}}, kGold);
+        ui::label(canvas, "title", title, 68, {{0.5f, 1}, {0, -110}, {1000, 84}}, kGold);
     }
     if (!subtitle.empty())
-        ui::label(canvas, "subtitle", subtitle, 30, {{0.5f, 1}, {0, -146}, {800, 40}},
+        ui::label(canvas, "subtitle", subtitle, 30, {{0.5f, 1}, {0, -172}, {800, 40}},
                   {0.75f, 0.85f, 1, 1});
     return canvas;
 }
@@ -87,9 +88,9 @@ engine::ui::Text& coinCounter(GameObject& canvas, const std::string& name) {
 }
 
 GameObject& dialog(GameObject& canvas, const std::string& name, const std::string& title,
-                   const std::string& body, Vec2 size) {
+                   const std::string& body, Vec2 size, float raise) {
     GameObject& dim = ui::panel(canvas, name, ui::kFill, {0, 0, 0, 0.7f});
-    GameObject& card = ui::panel(dim, "card", {{0.5f, 0.5f}, {0, 0}, size}, kCard);
+    GameObject& card = ui::panel(dim, "card", {{0.5f, 0.5f}, {0, raise}, size}, kCard);
     ui::panel(card, "band", {{0.5f, 1}, {0, -4}, {size.x, 8}}, kGold);
     ui::label(card, "title", title, 44, {{0.5f, 1}, {0, -64}, {size.x - 40, 60}}, kGold);
     if (!body.empty()) ui::label(card, "body", body, 28, {{0.5f, 1}, {0, -130}, {size.x - 60, 80}});

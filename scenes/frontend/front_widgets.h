@@ -58,11 +58,12 @@ engine::ui::Button& bigButton(engine::GameObject& parent, const std::string& nam
 // The coin counter at the top right: a gold coin and the balance; returns the number.
 engine::ui::Text& coinCounter(engine::GameObject& canvas, const std::string& name);
 
-// A modal dialog: the screen dimmed behind a card with a title and a line of text; hidden.
+// A modal dialog: the screen dimmed behind a card with a title and a line of text, its centre
+// `raise` units above the screen's; hidden.
 // Returns the dialog (the dimmed layer); its card is the child named "card".
 engine::GameObject& dialog(engine::GameObject& canvas, const std::string& name,
                            const std::string& title, const std::string& body,
-                           Vec2 size = {720, 400});
+                           Vec2 size = {720, 400}, float raise = -20);
 engine::GameObject& cardOf(engine::GameObject& dialog);
 
 struct Loading {

@@ -44,6 +44,8 @@ GameObject& highlight(GameObject& parent, const std::string& name, const ui::Pla
 void buildModes(GameObject& canvas, LevelsManager& m, const front::Texts& texts) {
     GameObject& modes = ui::panel(canvas, "ModesPanel", ui::kFill);
     m.ModesPanel = modes;
+    ui::label(modes, "modesTitle", texts("title"), 68, {{0.5f, 1}, {0, -110}, {1000, 84}},
+              front::kGold);
     struct Mode {
         const char* name;
         const char* title;
@@ -75,10 +77,10 @@ void buildModes(GameObject& canvas, LevelsManager& m, const front::Texts& texts)
 }
 
 void buildLevels(GameObject& canvas, LevelsManager& m, const front::Texts& texts) {
-    GameObject& levels = ui::panel(canvas, "LevelsPanel", ui::kFill, {}, false);
+    GameObject& levels = ui::panel(canvas, "LevelsPanel", ui::kFill, front::Colour::clear(), false);
     m.LevelsPanel = levels;
-    ui::label(levels, "levelsTitle", texts("levels_title"), 40, {{0.5f, 1}, {0, -210}, {600, 50}},
-              {0.75f, 0.85f, 1, 1});
+    ui::label(levels, "levelsTitle", texts("levels_title"), 68, {{0.5f, 1}, {0, -110}, {1000, 84}},
+              front::kGold);
     const float spacing =
         dataValue(texts.data(), "/button_spacing", 210.0f, texts.log(), texts.file());
     const int count = LevelsManager::kLevels;
@@ -100,7 +102,7 @@ void buildLevels(GameObject& canvas, LevelsManager& m, const front::Texts& texts
         // Child 0, the number, carries the caption above it; child 1 is the lock badge.
         GameObject& number = o.transform().child(0).gameObject();
         ui::label(number, "mission", texts("mission"), 24, {{0.5f, 1}, {0, -26}, {170, 36}});
-        GameObject& badge = ui::panel(o, "lock", ui::kFill, {0.1f, 0.11f, 0.16f, 0.9f});
+        GameObject& badge = ui::panel(o, "lock", ui::kFill, {0.14f, 0.16f, 0.22f, 1});
         badge.getComponent<engine::ui::Image>()->setRaycastTarget(false);
         ui::label(badge, "lockMark", "\u25A0", 54, {{0.5f, 0.5f}, {0, 30}, {80, 70}}, front::kGrey);
         ui::label(badge, "lockLabel", texts("locked"), 26, {{0.5f, 0.5f}, {0, -40}, {170, 40}},
@@ -109,14 +111,15 @@ void buildLevels(GameObject& canvas, LevelsManager& m, const front::Texts& texts
                   {{0.5f, 0}, {0, 24}, {170, 30}}, {0.55f, 0.57f, 0.63f, 1});
         m.TotalLevels.emplace_back(o);
     }
+    // The strip runs past the screen's edges; its arrows sit under it.
     for (int side : {-1, 1})
         front::bigButton(
             levels, side < 0 ? "scrollLeft" : "scrollRight", side < 0 ? "<" : ">",
-            {{side < 0 ? 0.0f : 1.0f, 0.5f}, {-side * 50.0f, -40}, {80, 150}},
+            {{0.5f, 0.5f}, {120.0f * side, -215}, {150, 80}},
             [ref = Ref<LevelsManager>(m), side] {
                 if (LevelsManager* c = ref.get()) c->ScrollLevels(2 * side);
             },
-            {0.1f, 0.14f, 0.28f, 0.95f}, 48);
+            {0.16f, 0.22f, 0.45f, 1}, 44);
     front::bigButton(levels, "levelBackBtn", texts("back"), {{0, 0}, {120, 60}, {200, 84}},
                      call(m, &LevelsManager::LevelBackBtn), front::kGrey, 30);
 }
@@ -126,7 +129,7 @@ void buildLevels(GameObject& canvas, LevelsManager& m, const front::Texts& texts
 void buildLevelSelectionScene(World& world) {
     addSingleInstances(world);
     const front::Texts texts("level_selection.json", world.log());
-    GameObject& canvas = front::screenCanvas(world, "levelCanvas", texts("title"), "");
+    GameObject& canvas = front::screenCanvas(world, "levelCanvas", "", "");
 
     GameObject& managerObject = world.createObject("LevelsManager");
     managerObject.setActive(false);

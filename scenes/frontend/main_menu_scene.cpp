@@ -45,15 +45,15 @@ std::function<void()> setActive(GameObject& object, bool active) {
 
 void buildDailyReward(GameObject& canvas, const front::Texts& texts, GameObject& menuPanel) {
     GameObject& panel =
-        front::dialog(canvas, "dailyRewardPanel", texts("daily_title"), "", {1160, 560});
+        front::dialog(canvas, "dailyRewardPanel", texts("daily_title"), "", {1080, 500});
     GameObject& card = front::cardOf(panel);
     panel.setActive(false);
     auto& daily = panel.addComponent<Check_Daily_Reward>();
     const int days = static_cast<int>(game::frontend::kDailyRewardCoins.size());
     for (int d = 0; d < days; ++d) {
-        const float x = -480.0f + 160.0f * static_cast<float>(d);
+        const float x = -444.0f + 148.0f * static_cast<float>(d);
         GameObject& tile =
-            ui::panel(card, fmt::format("day{}", d), {{0.5f, 0.5f}, {x, 20}, {144, 200}},
+            ui::panel(card, fmt::format("day{}", d), {{0.5f, 0.5f}, {x, 30}, {136, 200}},
                       d == days - 1 ? front::Colour{0.35f, 0.2f, 0.5f, 1}
                                     : front::Colour{0.16f, 0.22f, 0.4f, 1});
         ui::label(tile, "dayLabel", fmt::format(fmt::runtime(texts("daily_day")), d + 1), 26,
@@ -62,8 +62,9 @@ void buildDailyReward(GameObject& canvas, const front::Texts& texts, GameObject&
         ui::label(tile, "amount",
                   std::to_string(game::frontend::kDailyRewardCoins[static_cast<std::size_t>(d)]),
                   30, {{0.5f, 0}, {0, 34}, {140, 40}});
-        GameObject& received =
-            ui::panel(tile, "receivedIcon", ui::kFill, {0.1f, 0.5f, 0.22f, 0.92f});
+        GameObject& received = ui::panel(tile, "receivedIcon", ui::kFill, {0.1f, 0.5f, 0.22f, 1});
+        ui::label(received, "dayLabel", fmt::format(fmt::runtime(texts("daily_day")), d + 1), 26,
+                  {{0.5f, 1}, {0, -28}, {140, 40}});
         ui::label(received, "tick", "\u2605", 56, {{0.5f, 0.5f}, {0, 20}, {80, 70}}, front::kGold);
         ui::label(received, "receivedLabel", texts("daily_received"), 22,
                   {{0.5f, 0}, {0, 34}, {140, 36}});
@@ -77,12 +78,13 @@ void buildDailyReward(GameObject& canvas, const front::Texts& texts, GameObject&
                          on(daily, &Check_Daily_Reward::ClaimReward), front::kGreen)
             .gameObject();
     // The way out sits with the panel; it shows while the panel is open.
-    auto& back = front::bigButton(canvas, "dailyBackBtn", texts("back"),
+    GameObject& backHolder = ui::panel(canvas, "dailyBack", ui::kFill);
+    auto& back = front::bigButton(backHolder, "dailyBackBtn", texts("back"),
                                   {{0, 1}, {110, -50}, {180, 80}}, {}, front::kGrey, 28);
     back.onClick().add("close", setActive(panel, false));
     back.onClick().add("menu", setActive(menuPanel, true));
-    back.gameObject().setActive(false);
-    daily.BackButton = back.gameObject();
+    backHolder.setActive(false);
+    daily.BackButton = backHolder;
 
     GameObject& message = front::dialog(card, "messaege", texts("daily_message"), "", {760, 300});
     front::bigButton(front::cardOf(message), "messageOk", texts("ok"),
@@ -115,7 +117,8 @@ void buildMainMenuScene(World& world) {
     // ---- the main menu ----
     GameObject& main = ui::panel(canvas, "mainmenu", ui::kFill);
     menu.mainmenu = main;
-    GameObject& selection = ui::panel(canvas, "playerselection", ui::kFill, {}, false);
+    GameObject& selection =
+        ui::panel(canvas, "playerselection", ui::kFill, front::Colour::clear(), false);
     menu.playerselection = selection;
 
     auto& play =
@@ -170,8 +173,9 @@ void buildMainMenuScene(World& world) {
     gate.playerselection = selection;
 
     // ---- dialogs ----
-    GameObject& exitDialog =
-        front::dialog(canvas, "dialogexit", texts("exit_title"), texts("exit_body"));
+    // High on the screen: the large banner shows at the bottom left with the dialog.
+    GameObject& exitDialog = front::dialog(canvas, "dialogexit", texts("exit_title"),
+                                           texts("exit_body"), {720, 340}, 90);
     GameObject& exitCard = front::cardOf(exitDialog);
     front::bigButton(exitCard, "buttonNo", texts("exit_no"), {{0.5f, 0}, {-150, 80}, {260, 96}},
                      on(menu, &MainMenu_Script::ButtonNo), front::kGreen, 34);
