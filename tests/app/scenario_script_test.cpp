@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect", "line 2: missing condition"},
         BadLine{"until active x within",
                 "line 2: condition 'active' takes the form: active|inactive OBJECT"},
-        BadLine{"axis Vertical nan", "line 2: 'nan' is not a number"}));
+        BadLine{"axis Vertical nan", "line 2: 'nan' is not a number"},
+        BadLine{"today 2026-02-30", "line 2: '2026-02-30' is not a date"}));
 
 TEST(ScenarioScript, BlankLinesCommentsAndWindowsLineEnds) {
     const auto parsed = parseScenario("\r\n   # only a comment\r\nwait 2\r\n\r\n");

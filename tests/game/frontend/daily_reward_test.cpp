@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NegativeCountStartsTheRowAgain", -4, 10, {{"2026-03-01", 500}}, 1},
         Case{"StoredDayOutOfTheYearStillPays", 2, 400, {{"2026-03-01", 1000}}, 3},
         Case{"StoredDayIsTodayWithoutItsDate", 0, 60, {{"2026-03-01", 0}, {"2026-03-02", 500}}, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(DailyReward, FirstRunStoresYesterdayAndMarksNoIcon) {
     for (const auto& [date, yesterday] : {std::pair{"2026-03-01", 59}, std::pair{"2026-01-01", 365},
