@@ -5,7 +5,9 @@
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/frontend/menu_navigation.h"
 #include "scenes/data_files.h"
 
 namespace scenes::front {
@@ -100,6 +102,33 @@ GameObject& dialog(GameObject& canvas, const std::string& name, const std::strin
 
 GameObject& cardOf(GameObject& dialog) {
     return dialog.transform().find("card")->gameObject();
+}
+
+void addMenuNavigation(GameObject& canvas, std::initializer_list<const char*> backButtons) {
+    GameObject& frame = ui::panel(canvas, "focusFrame", ui::kFill);
+    const float t = 8;
+    for (const auto& [name, at] : {std::pair{"top", Place{{0.5f, 1}, {0, 0}, {0, t}}},
+                                   std::pair{"bottom", Place{{0.5f, 0}, {0, 0}, {0, t}}},
+                                   std::pair{"left", Place{{0, 0.5f}, {0, 0}, {t, 0}}},
+                                   std::pair{"right", Place{{1, 0.5f}, {0, 0}, {t, 0}}}}) {
+        GameObject& edge = ui::panel(frame, name, at, kGold);
+        auto* rect = edge.getComponent<engine::ui::RectTransform>();
+        // Edges run the whole side of whatever button the frame rides on.
+        if (at.size.x == 0) {
+            rect->setAnchors({0, at.anchor.y}, {1, at.anchor.y});
+            rect->setSizeDelta({2 * t, t});
+        } else {
+            rect->setAnchors({at.anchor.x, 0}, {at.anchor.x, 1});
+            rect->setSizeDelta({t, 2 * t});
+        }
+        edge.getComponent<engine::ui::Image>()->setRaycastTarget(false);
+    }
+    frame.setActive(false);
+    auto& nav = canvas.addComponent<game::frontend::MenuNavigation>();
+    nav.marker = frame;
+    for (const char* name : backButtons)
+        if (GameObject* o = canvas.world().findIncludingInactive(name))
+            if (auto* b = o->getComponent<engine::ui::Button>()) nav.backButtons.emplace_back(*b);
 }
 
 Loading loadingPanel(GameObject& canvas, const std::string& caption) {

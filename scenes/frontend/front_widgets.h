@@ -66,6 +66,11 @@ engine::GameObject& dialog(engine::GameObject& canvas, const std::string& name,
                            Vec2 size = {720, 400}, float raise = -20);
 engine::GameObject& cardOf(engine::GameObject& dialog);
 
+// Keyboard and gamepad play of a screen: the focus frame and the ways back, in the order
+// Cancel tries them.
+// The ways back are buttons of the scene named so.
+void addMenuNavigation(engine::GameObject& canvas, std::initializer_list<const char*> backButtons);
+
 struct Loading {
     engine::GameObject* panel = nullptr;
     engine::ui::Image* bar = nullptr;

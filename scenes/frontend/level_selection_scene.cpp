@@ -158,6 +158,7 @@ void buildLevelSelectionScene(World& world) {
     m.LoadingBar = *loading.bar;
     m.LoadingText = *loading.text;
 
+    front::addMenuNavigation(canvas, {"awardOk", "levelBackBtn", "modesBackBtn"});
     managerObject.setActive(true);
 }
 

@@ -202,6 +202,8 @@ void buildMainMenuScene(World& world) {
     gate.LoadingBar = *loading.bar;
     gate.LoadingText = *loading.text;
 
+    front::addMenuNavigation(
+        canvas, {"messageOk", "awardOk", "buttonNo", "dailyBackBtn", "backBtn", "exitBtn"});
     menuObject.setActive(true);
 }
 

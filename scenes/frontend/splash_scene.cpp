@@ -67,6 +67,7 @@ void buildSplashScene(World& world) {
     consent.setActive(true);
     splash.consent = consent;
 
+    front::addMenuNavigation(canvas, {});
     screen.setActive(true);
     loadScene.Chating();
     splashObject.setActive(true);
