@@ -5,6 +5,7 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
+#include "game/frontend/ads_loading.h"
 #include "game/frontend/load_splash.h"
 #include "game/frontend/main_menu_script.h"
 #include "game/frontend/native_share_scrript.h"
@@ -87,6 +88,22 @@ TEST(LoadSplashTest, ARefusalIsStoredAndThePrivacyPageOpensThroughTheSafeOpener)
     s.splash().DeclineConsent();
     EXPECT_TRUE(world.prefs().hasKey("ConsentValue"));
     EXPECT_EQ(world.prefs().getInt("ConsentValue"), kConsentRefused);
+}
+
+TEST(AdsLoadingTest, HandsOverToTheNextSceneAfterFiveSecondsOfGameTime) {
+    World world;
+    world.scenes().addScene("Adverts",
+                            [](World& w) { w.createObject("ads").addComponent<Ads_Loading>(); });
+    world.scenes().addScene("MainMenu", [](World& w) { w.createObject("menu"); });
+    world.scenes().buildNow(0);
+    world.setTimeScale(0);
+    run(world, 10);
+    EXPECT_EQ(world.scenes().currentName(), "Adverts") << "a paused game waits";
+    world.setTimeScale(1);
+    run(world, 4.9);
+    EXPECT_EQ(world.scenes().currentName(), "Adverts");
+    run(world, 0.2);
+    EXPECT_EQ(world.scenes().currentName(), "MainMenu");
 }
 
 class MainMenuTest : public ::testing::Test {
