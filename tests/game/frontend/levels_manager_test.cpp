@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/frontend/levels_manager.h"
+#include "game/frontend/levels_selection.h"
 #include "game/frontend/mode_pulse.h"
 
 namespace game::frontend {
@@ -167,6 +168,69 @@ TEST(LevelsManagerTest, CoinCounterFollowsTheStoreEveryFrame) {
     s.run(1);
     EXPECT_EQ(text.text(), "1700");
     EXPECT_EQ(s.manager().coinsAmount, 1700);
+}
+
+}  // namespace
+}  // namespace game::frontend
+
+namespace game::frontend {
+namespace {
+
+// The reduced selection: six buttons (child 0 the badge), coins and gems, no loading of
+// its own.
+class ReducedSelection {
+  public:
+    explicit ReducedSelection(int unlock) {
+        world.prefs().setInt("UnlockLevel", unlock);
+        GameObject& o = world.createObject("levels");
+        o.setActive(false);
+        auto& s = o.addComponent<Levels_Selection>();
+        for (int i = 0; i < Levels_Selection::kLevels; ++i) {
+            GameObject& b = world.createObject("level" + std::to_string(i));
+            badges.push_back(&world.createObject("lock", &b.transform()));
+            s.TotalLevels.emplace_back(b);
+            auto& pulse = world.createObject("pulse" + std::to_string(i)).addComponent<ModePulse>();
+            pulse.setEnabled(false);
+            animations.push_back(&pulse);
+            s.TotalAnimations.emplace_back(pulse);
+        }
+        loading = &world.createObject("loading");
+        loading->setActive(false);
+        s.LoadingPanel = *loading;
+        s.GemsText = world.createObject("gems").addComponent<ui::Text>();
+        o.setActive(true);
+        world.frame(kFrame);
+        selection = &s;
+    }
+
+    World world;
+    Levels_Selection* selection = nullptr;
+    std::vector<GameObject*> badges;
+    std::vector<ModePulse*> animations;
+    GameObject* loading = nullptr;
+};
+
+TEST(LevelsSelectionTest, AnUnlockPastTheSixButtonsOpensThemAllAndHighlightsTheLast) {
+    ReducedSelection s(7);
+    for (int i = 0; i < Levels_Selection::kLevels; ++i) {
+        EXPECT_FALSE(s.badges[static_cast<std::size_t>(i)]->activeSelf()) << i;
+        EXPECT_EQ(s.animations[static_cast<std::size_t>(i)]->enabled(), i == 5) << i;
+    }
+}
+
+TEST(LevelsSelectionTest, LockedLevelsOnlyClickAndPlayableOnesShowTheLoadingPanel) {
+    ReducedSelection s(2);
+    EXPECT_TRUE(s.badges[3]->activeSelf());
+    s.selection->LevelLoad(3);
+    EXPECT_FALSE(s.world.prefs().hasKey("CareerLevel"));
+    EXPECT_FALSE(s.loading->activeSelf());
+    s.selection->LevelLoad(2);
+    EXPECT_EQ(s.world.prefs().getInt("CareerLevel"), 2);
+    EXPECT_TRUE(s.loading->activeSelf());
+
+    s.world.prefs().setInt("Gems", 12);
+    s.world.frame(kFrame);
+    EXPECT_EQ(s.selection->GemsText->text(), "12");
 }
 
 }  // namespace
