@@ -24,13 +24,21 @@ std::vector<MenuNavigation::Reachable> MenuNavigation::reachableButtons() const 
     std::vector<Reachable> out;
     auto* ui = world().system<engine::ui::UiSystem>();
     if (!ui) return out;
+    const auto screen = world().device().screen();
     for (const engine::ui::UiNode& node : ui->drawList()) {
         auto* button = dynamic_cast<engine::ui::Button*>(node.handler);
         if (!button || &button->gameObject() != node.object || !button->interactable()) continue;
         const engine::Vec2 centre = node.rect.center();
-        // Within reach: a touch on its centre would land on it.
+        // A button of a strip scrolled past the screen's edge is out of reach too.
+        if (centre.x < 0 || centre.y < 0 || centre.x > static_cast<float>(screen.width) ||
+            centre.y > static_cast<float>(screen.height))
+            continue;
+        // Within reach: a touch on its centre would land on it or on its own caption.
         const engine::ui::Widget* top = ui->hitTestLaidOut(centre);
-        if (!top || &top->gameObject() != node.object) continue;
+        const engine::Transform* hit = top ? &top->gameObject().transform() : nullptr;
+        while (hit && hit != &node.object->transform())
+            hit = hit->parent();
+        if (!hit) continue;
         out.push_back({button, centre});
     }
     return out;
