@@ -114,7 +114,8 @@ void buildLevels(GameObject& canvas, LevelsManager& m, const front::Texts& texts
     // The strip runs past the screen's edges; its arrows sit under it.
     for (int side : {-1, 1})
         front::bigButton(
-            levels, side < 0 ? "scrollLeft" : "scrollRight", side < 0 ? "<" : ">",
+            levels, side < 0 ? "scrollLeft" : "scrollRight",
+            texts(side < 0 ? "scroll_left" : "scroll_right"),
             {{0.5f, 0.5f}, {120.0f * side, -215}, {150, 80}},
             [ref = Ref<LevelsManager>(m), side] {
                 if (LevelsManager* c = ref.get()) c->ScrollLevels(2 * side);
