@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/frontend/check_daily_reward.h"
+#include "game/frontend/daily_reward_badge.h"
 #include "game/frontend/main_menu_script.h"
 #include "game/frontend/native_share_scrript.h"
 #include "game/frontend/selection_panel.h"
@@ -192,6 +193,12 @@ void buildMainMenuScene(World& world) {
     buildDailyReward(canvas, texts, main);
     if (GameObject* dailyPanel = world.findIncludingInactive("menuCanvas/dailyRewardPanel")) {
         dailyBtn.onClick().add("open", setActive(*dailyPanel, true));
+        GameObject& mark = ui::panel(dailyBtn.gameObject(), "rewardWaiting",
+                                     {{1, 1}, {-6, -6}, {44, 44}}, front::kRed);
+        ui::label(mark, "markLabel", texts("daily_waiting"), 30, ui::kFill);
+        auto& waiting = dailyBtn.gameObject().addComponent<game::frontend::DailyRewardBadge>();
+        waiting.badge = mark;
+        waiting.reward = *dailyPanel->getComponent<Check_Daily_Reward>();
         dailyBtn.onClick().add("hide menu", setActive(main, false));
     }
 
