@@ -96,6 +96,7 @@ int run(int argc, char** argv) {
     world.setPrefs(engine::platform::openPreferenceStore(prefsPathOf(o), &world.log()));
     auto device = std::make_unique<engine::platform::DesktopDevice>();
     device->setOffline(o.offline);
+    device->setToday(o.today);
     world.setDevice(std::move(device));
     // The desktop's ad networks are simulated; analytics go to an events file.
     kits::ads::installSimulatedAds(

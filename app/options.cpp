@@ -71,6 +71,16 @@ ParseResult parseCommandLine(int argc, char** argv) {
     cli.add_option("--scenario", o.scenario, "Run a scripted play-through")
         ->check(CLI::ExistingFile);
     cli.add_option("--events", o.events, "Analytics events file");
+    cli.add_option_function<std::string>(
+           "--today", [&o](const std::string& text) { o.today = engine::parseCalendarDate(text); },
+           "Date the game takes as today (YYYY-MM-DD)")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return engine::parseCalendarDate(text)
+                           ? std::string()
+                           : "'" + text + "' is not a date of the form YYYY-MM-DD";
+            },
+            "YYYY-MM-DD"));
 
     // Subcommands see the main options too: `prefs list --prefs FILE` works.
     cli.fallthrough();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/calendar_date.h"
+
 namespace app {
 
 // The largest run the loop counts: a billion seconds, or a trillion frames, each fits a long
@@ -30,6 +32,7 @@ struct Options {
     std::string scenario;
     std::string events;
     bool verbose = false;  // debug lines on the terminal too
+    std::optional<engine::CalendarDate> today;  // empty: the device's local clock
 
     PrefsAction prefsAction = PrefsAction::None;
     std::string prefsKey;

@@ -218,6 +218,9 @@ std::string ScenarioRunner::perform(const Step& s) {
             if (!o->activeInHierarchy()) return fmt::format("{} is inactive", s.a);
             return scenarioPress(*o);
         }
+        case K::Today:
+            mWorld.device().setToday(engine::parseCalendarDate(s.a));
+            return {};
         case K::Axis:
             scenarioAxis(mWorld, script, s.a, static_cast<float>(s.number));
             return {};

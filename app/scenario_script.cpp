@@ -5,6 +5,8 @@
 #include <cmath>
 #include <span>
 
+#include "engine/core/calendar_date.h"
+
 namespace app {
 
 bool compare(double a, Compare op, double b) {
@@ -270,6 +272,13 @@ bool parseStep(const std::vector<Token>& t, Step& s, std::string& error) {
         if (!need(2, (verb + " NAME").c_str())) return false;
         s.a = t[1].text;
         return true;
+    }
+    if (verb == "today") {
+        s.kind = K::Today;
+        if (!need(2, "today YYYY-MM-DD")) return false;
+        s.a = t[1].text;
+        if (!engine::parseCalendarDate(s.a)) error = fmt::format("'{}' is not a date", s.a);
+        return error.empty();
     }
     if (verb == "axis") {
         s.kind = K::Axis;

@@ -6,7 +6,7 @@
 //   wait SECONDS | until CONDITION [within SECONDS] | expect CONDITION
 //   go OBJECT [within SECONDS] | face OBJECT [within SECONDS]
 //   place OBJECT at OBJECT2 | mark OBJECT | screenshot FILE
-//   touch OBJECT | lift OBJECT | drag OBJECT DX DY [SECONDS]
+//   touch OBJECT | lift OBJECT | drag OBJECT DX DY [SECONDS] | today YYYY-MM-DD
 // CONDITION: log "TEXT" | pref KEY OP VALUE | fill OBJECT OP VALUE | active OBJECT
 //   | inactive OBJECT | text OBJECT "TEXT" | moved OBJECT OP METRES | scene NAME
 //   | state OBJECT "NAME" (its animator plays, or fades into, that state)
@@ -73,6 +73,7 @@ struct Step {
         Touch,
         Lift,
         Drag,
+        Today,
         Repeat
     } kind;
     int line = 0;

@@ -161,4 +161,15 @@ bool Device::launchOpener(const std::string&) {
     return true;
 }
 
+bool Device::shareText(std::string_view text) {
+    std::string shared(text);
+    if (!deliverShare(shared)) return false;
+    mShared.push_back(std::move(shared));
+    return true;
+}
+
+bool Device::deliverShare(const std::string&) {
+    return true;
+}
+
 }  // namespace engine

@@ -1,12 +1,16 @@
 #pragma once
 // Device queries the game makes of its platform: network reachability, the screen, keeping
-// the screen awake, opening a web address and quitting. HeadlessDevice is the default: a
-// fixed screen, reachability as a setting, and addresses recorded instead of opened.
+// the screen awake, today's date, opening a web address, sharing a text and quitting.
+// HeadlessDevice is the default: a fixed screen, reachability as a setting, the local clock's
+// date unless one is set, and addresses and shared texts recorded instead of handed on.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/calendar_date.h"
 
 namespace engine {
 
@@ -48,6 +52,15 @@ class Device {
     bool openWebAddress(std::string_view address);
     const std::vector<std::string>& openedAddresses() const { return mOpened; }
 
+    // Today by the device's local clock, or the date set for tests and play.
+    CalendarDate today() const { return mToday ? *mToday : localToday(); }
+    void setToday(std::optional<CalendarDate> date) { mToday = date; }
+
+    // Hands a text to the platform's share mechanism (a phone's share sheet, the desktop's
+    // clipboard). False, with a log line, when it could not be handed on.
+    bool shareText(std::string_view text);
+    const std::vector<std::string>& sharedTexts() const { return mShared; }
+
     void quit() { mQuitRequested = true; }
     bool quitRequested() const { return mQuitRequested; }
 
@@ -56,6 +69,7 @@ class Device {
   protected:
     // Starts the system opener; the address has already been checked.
     virtual bool launchOpener(const std::string& address);
+    virtual bool deliverShare(const std::string& text);
     Log* mLog = nullptr;
 
   private:
@@ -66,6 +80,8 @@ class Device {
     bool mNeverSleep = false;
     bool mQuitRequested = false;
     std::vector<std::string> mOpened;
+    std::vector<std::string> mShared;
+    std::optional<CalendarDate> mToday;
     std::vector<std::function<void(Resolution)>> mResolutionListeners;
 };
 

@@ -33,6 +33,16 @@ void DesktopDevice::setNeverSleep(bool on) {
     }
 }
 
+bool DesktopDevice::deliverShare(const std::string& text) {
+    // Headless runs have no clipboard; the text is recorded as shared all the same.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return true;
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        if (mLog) mLog->error("Could not put the shared text on the clipboard: {}", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 void DesktopDevice::reapOpeners() {
     std::erase_if(mChildren, [](pid_t pid) {
         int status = 0;

@@ -28,6 +28,7 @@ class DesktopDevice : public Device {
 
   protected:
     bool launchOpener(const std::string& address) override;
+    bool deliverShare(const std::string& text) override;
 
   private:
     std::string mOpener;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/world.h"
@@ -20,11 +21,14 @@ engine::Sequence activeLoading(engine::World& world, engine::Ref<engine::ui::Ima
     auto load = world.scenes().loadSceneAsync(levelName);
     if (!load) co_return;
     load->allowSceneActivation = false;
+    // The bar is the scene's; without one the fill is counted here, so the load still ends.
+    float fill = 0;
     while (!load->isDone()) {
-        float fill = 0;
         if (auto* bar = loadingBar.get()) {
             bar->setFillAmount(bar->fillAmount() + 0.01f);
             fill = bar->fillAmount();
+        } else {
+            fill = std::min(fill + 0.01f, 1.0f);
         }
         if (auto* text = loadingText.get()) text->setText(loadingCaption(fill));
         if (load->progress() >= 0.9f && fill == 1.0f) load->allowSceneActivation = true;

@@ -1,7 +1,7 @@
 #pragma once
-// The scenes around the career until their screens are built in full: the splash (on to
-// build index 1 after 4 s), the main menu (play), the level selection (the eight career
-// levels, locked above "UnlockLevel", and free mode) and free roam (the city and the hero).
+// The front-end scenes: the splash with the first run's consent, the main menu with the
+// character selection and the daily reward, and the mode and level selection; and free roam
+// (the city and the hero) until its controller comes.
 
 namespace engine {
 class World;

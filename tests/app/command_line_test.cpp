@@ -63,6 +63,8 @@ TEST_F(CommandLine, WrongArgumentsExitNonZeroWithOneLine) {
         {"prefs"},
         {"prefs", "set", "Coins"},
         {"--scenario", (dir / "missing.txt").string()},
+        {"--today", "2026-02-30"},
+        {"--today", "tomorrow"},
     };
     for (const auto& args : bad) {
         const Result r = run(args);
@@ -94,11 +96,14 @@ TEST_F(CommandLine, PrefsSubcommandReadsAndWritesTheStore) {
 TEST_F(CommandLine, AHeadlessRunFollowsTheBuildAndRepeatsExactly) {
     const fs::path log1 = dir / "run1.log", log2 = dir / "run2.log";
     const fs::path events = dir / "events.jsonl";
+    // A later run: the first run's consent card would wait for an answer.
+    ASSERT_EQ(run({"prefs", "set", "Consent", "1", "--prefs", prefs}).code, 0);
     ASSERT_EQ(run({"--headless", "--seconds", "5", "--prefs", prefs, "--log", log1.string(),
                    "--events", events.string()})
                   .code,
               0);
     fs::remove(prefs);
+    ASSERT_EQ(run({"prefs", "set", "Consent", "1", "--prefs", prefs}).code, 0);
     ASSERT_EQ(run({"--headless", "--frames", "300", "--prefs", prefs, "--log", log2.string(),
                    "--events", events.string()})
                   .code,

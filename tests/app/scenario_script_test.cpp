@@ -113,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"repeat 10001 tap Jump", "line 2: 'repeat' takes a whole count from 1 to 10000"},
         BadLine{"repeat 3", "line 2: 'repeat' needs steps after its count"},
         BadLine{"repeat 3 ;", "line 2: 'repeat' needs steps after its count"},
-        BadLine{"repeat 3 tap Punch; wait forever", "line 2: 'forever' is not a number"}));
+        BadLine{"repeat 3 tap Punch; wait forever", "line 2: 'forever' is not a number"},
+        BadLine{"today 2026-02-30", "line 2: '2026-02-30' is not a date"}));
 
 TEST(ScenarioScript, ReadsWalkingLookingAndTheNewConditions) {
     const auto parsed = parseScenario(R"(go startPoint4

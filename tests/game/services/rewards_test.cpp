@@ -89,7 +89,9 @@ TEST_F(RewardsTest, CoinsShowTheAwardPanelsOfLiveScreensOnly) {
     free.dialogawardPanel = freePanel;
     flow::Game_Controller::instance = &free;
     // The level selection is not live: its panel stays hidden.
-    auto& levels = world.createObject("Levels").addComponent<frontend::LevelsManager>();
+    auto& levelsObject = world.createObject("Levels");
+    levelsObject.setActive(false);
+    auto& levels = levelsObject.addComponent<frontend::LevelsManager>();
     levels.RewardSuccessPanel = levelsPanel;
 
     TessaryAdsManager::Instance->HandleRewardsGiven();
