@@ -8,6 +8,7 @@
 #include "app/run_loop.h"
 #include "app/scenario_steering.h"
 #include "app/scenario_ui.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/script_input.h"
 #include "game/world/defeatable.h"
@@ -52,9 +53,10 @@ std::string ScenarioRunner::stoppedMessage() const {
                        mWorld.time().unscaledTime);
 }
 
-// The one place that knows how the log counts its lines.
-std::size_t ScenarioRunner::logSize() const {
-    return mWorld.log().lines().size();
+// The one place that knows how the log counts its lines: every line ever written, so a mark
+// still holds after the in-memory tail has dropped old lines.
+std::uint64_t ScenarioRunner::logSize() const {
+    return mWorld.log().written();
 }
 
 GameObject* ScenarioRunner::resolve(const std::string& object) const {
@@ -101,15 +103,14 @@ bool ScenarioRunner::aliveOrDead(const Condition& c, std::string& seen) const {
     return dead == (c.kind == Condition::Kind::Dead);
 }
 
-bool ScenarioRunner::holds(const Condition& c, std::size_t logFrom, std::string& seen) const {
+bool ScenarioRunner::holds(const Condition& c, std::uint64_t logFrom, std::string& seen) const {
     using K = Condition::Kind;
     switch (c.kind) {
         case K::Log: {
-            const auto& lines = mWorld.log().lines();
-            for (std::size_t i = std::min(logFrom, lines.size()); i < lines.size(); ++i)
-                if (lines[i] == c.subject) return true;
-            seen = lines.size() > logFrom
-                       ? fmt::format("last log line \"{}\"", lines.back())
+            const engine::Log& log = mWorld.log();
+            if (log.containsSince(logFrom, c.subject)) return true;
+            seen = log.linesSince(logFrom) > 0
+                       ? fmt::format("last log line \"{}\"", log.lines().back())
                        : (logFrom == mLogStart ? "no log line since the script began"
                                                : "no log line since the step began");
             return false;
@@ -244,7 +245,7 @@ std::string ScenarioRunner::perform(const Step& s) {
         case K::Until: {
             // A log line counts only if written after the wait began, so waiting twice for
             // the same line waits for a second one.
-            const std::size_t logFrom = logSize();
+            const std::uint64_t logFrom = logSize();
             std::string seen;
             for (long i = framesFor(s.number); i >= 0; --i) {
                 if (holds(*s.condition, logFrom, seen)) return {};

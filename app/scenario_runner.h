@@ -62,13 +62,13 @@ class ScenarioRunner {
     std::string performTouch(const Step& step);
     // True when the condition holds; `seen` says what was found either way. Log conditions
     // look at lines from `logFrom` on.
-    bool holds(const Condition& c, std::size_t logFrom, std::string& seen) const;
+    bool holds(const Condition& c, std::uint64_t logFrom, std::string& seen) const;
     bool aliveOrDead(const Condition& c, std::string& seen) const;
     long framesFor(double seconds) const;
     // Runs one frame, unless a stop was asked for: then false.
     bool advance();
     std::string stoppedMessage() const;
-    std::size_t logSize() const;
+    std::uint64_t logSize() const;
 
     engine::World& mWorld;
     double mFrameTime;
@@ -76,7 +76,7 @@ class ScenarioRunner {
     std::function<bool(const std::string&)> mScreenshot;
     std::function<bool()> mStopRequested;
     bool mStopped = false;
-    std::size_t mLogStart = 0;
+    std::uint64_t mLogStart = 0;
     std::map<std::string, engine::Vec3> mMarks;
     // Objects named so far, so one destroyed since reads as dead rather than unknown.
     mutable std::map<std::string, engine::Ref<engine::GameObject>> mSeen;
