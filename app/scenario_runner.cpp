@@ -10,6 +10,8 @@
 #include "app/scenario_ui.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_event.h"
 #include "engine/input/script_input.h"
 #include "game/world/defeatable.h"
 
@@ -263,6 +265,11 @@ std::string ScenarioRunner::perform(const Step& s) {
         case K::Lift:
         case K::Drag:
             return performTouch(s);
+        case K::Focus:
+            // What the window says when another window or the phone's home screen takes over.
+            mWorld.ensureSystem<engine::input::Input>().feedEvent(
+                engine::input::InputEvent::focus(s.number != 0));
+            return {};
         case K::Place: {
             GameObject* o = resolve(s.a);
             GameObject* to = resolve(s.b);

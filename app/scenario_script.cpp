@@ -312,6 +312,15 @@ bool parseStep(const std::vector<Token>& t, Step& s, std::string& error) {
         s.a = t[1].text;
         return !timed || seconds(t[3].text, "a time limit", s.number);
     }
+    if (verb == "focus") {
+        s.kind = K::Focus;
+        if (n != 2 || (t[1].text != "on" && t[1].text != "off")) {
+            error = "'focus' takes the form: focus off|on";
+            return false;
+        }
+        s.number = t[1].text == "on" ? 1 : 0;
+        return true;
+    }
     if (verb == "touch" || verb == "lift") {
         s.kind = verb == "touch" ? K::Touch : K::Lift;
         if (!need(2, (verb + " OBJECT").c_str())) return false;

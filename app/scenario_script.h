@@ -7,6 +7,7 @@
 //   go OBJECT [within SECONDS] | face OBJECT [within SECONDS]
 //   place OBJECT at OBJECT2 | mark OBJECT | screenshot FILE
 //   touch OBJECT | lift OBJECT | drag OBJECT DX DY [SECONDS] | today YYYY-MM-DD
+//   focus off|on (the window loses or regains the player's attention)
 // CONDITION: log "TEXT" | pref KEY OP VALUE | fill OBJECT OP VALUE | active OBJECT
 //   | inactive OBJECT | text OBJECT "TEXT" | moved OBJECT OP METRES | scene NAME
 //   | state OBJECT "NAME" (its animator plays, or fades into, that state)
@@ -74,6 +75,7 @@ struct Step {
         Lift,
         Drag,
         Today,
+        Focus,
         Repeat
     } kind;
     int line = 0;

@@ -77,6 +77,9 @@ class Input : public System {
     std::uint64_t deviceUses() const { return mDeviceUses; }
     // How many fingers have come down on the screen.
     std::uint64_t touchUses() const { return mTouchUses; }
+    // The device has a touch screen (told by the window when it opens).
+    bool touchScreen() const { return mTouchScreen; }
+    void setTouchScreen(bool on) { mTouchScreen = on; }
     // The window has the player's attention (not lost to another window or the background).
     bool focused() const { return mFocused; }
     bool anyKeyHeld() const;
@@ -191,6 +194,7 @@ class Input : public System {
     bool mMouseKnown = false;  // the pointer's place is known, so deltas mean movement
     std::uint64_t mDeviceUses = 0;
     std::uint64_t mTouchUses = 0;
+    bool mTouchScreen = false;
 };
 
 }  // namespace engine::input

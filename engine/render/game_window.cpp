@@ -106,6 +106,8 @@ std::unique_ptr<GameWindow> GameWindow::open(World& world, WindowOptions options
     impl->renderer = Renderer::install(world, impl->window, error);
     if (!impl->renderer) return nullptr;
     impl->input = &world.ensureSystem<input::Input>();
+    // A phone's screen is a touch screen: its controls start on the screen, not the keys.
+    impl->input->setTouchScreen(SDL_GetNumTouchDevices() > 0);
     impl->controllerSystem = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!impl->controllerSystem)
         world.log().warn("Game controllers are not available: {}", SDL_GetError());

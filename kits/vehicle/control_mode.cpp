@@ -18,7 +18,10 @@ std::uint64_t touchUsesOf(engine::World& world) {
 }  // namespace
 
 ControlModeTracker::ControlModeTracker(engine::World& world) : mMode(VehicleControl::kKeyboard) {
-    mDeviceUses = world.ensureSystem<engine::input::Input>().deviceUses();
+    const auto& input = world.ensureSystem<engine::input::Input>();
+    // A touch device starts on its screen's controls; a desktop on the keys.
+    if (input.touchScreen()) mMode = VehicleControl::kTouch;
+    mDeviceUses = input.deviceUses();
     mTouchUses = touchUsesOf(world);
 }
 

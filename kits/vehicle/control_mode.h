@@ -3,7 +3,8 @@
 // press on an on-screen control (by touch or by mouse) selects the on-screen controls (2);
 // a key, a gamepad button or stick selects the keyboard mode (1). Every scene that has the
 // tracker reads the same mode: walking, flying and driving answer the controls the player
-// has in hand. A keyboard and a touch in the same frame count as the keyboard.
+// has in hand. A keyboard and a touch in the same frame count as the keyboard. A device with
+// a touch screen starts on the touch controls, any other on the keys.
 
 #include <cstdint>
 

@@ -114,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"repeat 3", "line 2: 'repeat' needs steps after its count"},
         BadLine{"repeat 3 ;", "line 2: 'repeat' needs steps after its count"},
         BadLine{"repeat 3 tap Punch; wait forever", "line 2: 'forever' is not a number"},
-        BadLine{"today 2026-02-30", "line 2: '2026-02-30' is not a date"}));
+        BadLine{"today 2026-02-30", "line 2: '2026-02-30' is not a date"},
+        BadLine{"focus away", "line 2: 'focus' takes the form: focus off|on"}));
 
 TEST(ScenarioScript, ReadsWalkingLookingAndTheNewConditions) {
     const auto parsed = parseScenario(R"(go startPoint4

@@ -75,4 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeCase{"PadStickPastHalfWay",
                              {{"finger", kFinger, kTouch}, {"pad stick", kPadStick, kKeys}}}));
 
+TEST(ControlMode, ATouchScreenDeviceStartsOnTheTouchControls) {
+    engine::World world;
+    world.ensureSystem<engine::input::Input>().setTouchScreen(true);
+    auto& tracker = world.ensureSystem<ControlModeTracker>();
+    world.frame(1.0 / 60);
+    EXPECT_EQ(tracker.mode(), kTouch);
+}
+
 }  // namespace
