@@ -25,6 +25,10 @@ class MeshBuilder:
             mid = [sum(p[k] for p in points) / len(points) for k in range(3)]
             if sum(normal[k] * (mid[k] - centre[k]) for k in range(3)) < 0:
                 normal = tuple(-x for x in normal)
+        # Front faces wind counter-clockwise seen from outside, as glTF draws them.
+        winding = face_normal(points)
+        if sum(winding[k] * normal[k] for k in range(3)) < 0:
+            points = list(reversed(points))
         g = self._group(material)
         base = len(g["pos"])
         for p in points:
