@@ -58,12 +58,12 @@ def car(path, style):
         body.extrude_x("Paint", piece, 0.88, colour)
 
     # Skirts and bumpers below the body line, with open wheel arches between them.
-    skirt_y, skirt_h = -0.3, 0.44
-    bumper = style.get("bumper", TRIM)
-    body.box("Paint", (0, skirt_y, 1.96), (1.76, skirt_h, 0.28), bumper)
-    body.box("Paint", (0, skirt_y, -1.96), (1.76, skirt_h, 0.28), bumper)
-    body.box("Paint", (0, skirt_y + 0.04, 0), (1.72, skirt_h - 0.08, 1.8),
-             style.get("sill", paint))
+    bumper = style.get("bumper", paint)
+    for z in (1.96, -1.96):
+        body.box("Paint", (0, -0.25, z), (1.76, 0.34, 0.28), bumper)
+        body.box("Paint", (0, -0.46, z * 1.005), (1.7, 0.08, 0.27), TRIM)
+    body.box("Paint", (0, -0.26, 0), (1.72, 0.36, 1.8), style.get("sill", paint))
+    body.box("Paint", (0, -0.47, 0), (1.66, 0.06, 1.8), TRIM)
     body.box("Paint", (0, -0.28, 0), (1.2, 0.4, 3.6), TRIM)  # the underbody seen in the arches
 
     # Cabin: pillars and roof in paint, glass set onto its faces.
@@ -134,7 +134,7 @@ CARS = {
         "profile": SALOON, "cabin": SALOON_CABIN,
         "paint": (0.93, 0.94, 0.96),
         "accents": {(0.85, 2.2): (0.05, 0.06, 0.09), (-2.2, -1.3): (0.05, 0.06, 0.09)},
-        "sill": (0.05, 0.06, 0.09),
+        "sill": (0.05, 0.06, 0.09), "bumper": (0.05, 0.06, 0.09),
         "extras": [light_bar, police_stripes],
     },
     "saloon": {"profile": SALOON, "cabin": SALOON_CABIN, "paint": (0.12, 0.45, 0.4)},
