@@ -8,6 +8,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import props  # noqa: E402
 import vehicles  # noqa: E402
 
 
@@ -19,8 +20,14 @@ def main():
     for name, style in vehicles.CARS.items():
         vehicles.car(os.path.join(out, name + ".glb"), style)
     vehicles.bike(os.path.join(out, "bike.glb"))
-    for f in sorted(os.listdir(out)):
-        print(os.path.join(out, f), os.path.getsize(os.path.join(out, f)), "bytes")
+    street = os.path.join(root, "props")
+    os.makedirs(street, exist_ok=True)
+    props.street_lamp(os.path.join(street, "street_lamp.glb"))
+    props.tree(os.path.join(street, "tree.glb"))
+    props.bench(os.path.join(street, "bench.glb"))
+    for folder in (out, street):
+        for f in sorted(os.listdir(folder)):
+            print(os.path.join(folder, f), os.path.getsize(os.path.join(folder, f)), "bytes")
 
 
 if __name__ == "__main__":

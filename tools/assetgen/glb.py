@@ -88,6 +88,24 @@ class MeshBuilder:
             self.polygon(material, [(cx - h, cy, cz), p(-1, a0, b0), p(-1, a1, b1)], colour,
                          (-1, 0, 0))
 
+    def frustum_y(self, material, base, r_bottom, r_top, height, colour, segments=10,
+                  top_colour=None):
+        """An upright round column (a pole, a trunk, a layer of leaves), capped both ends."""
+        bx, by, bz = base
+        ring = [(math.cos(2 * math.pi * i / segments), math.sin(2 * math.pi * i / segments))
+                for i in range(segments)]
+        slope = (r_bottom - r_top) / height if height else 0
+        for i in range(segments):
+            (c0, s0), (c1, s1) = ring[i], ring[(i + 1) % segments]
+            lo = lambda c, s: (bx + c * r_bottom, by, bz + s * r_bottom)
+            hi = lambda c, s: (bx + c * r_top, by + height, bz + s * r_top)
+            mid = normalise(((c0 + c1) / 2, slope, (s0 + s1) / 2))
+            self.polygon(material, [lo(c0, s0), lo(c1, s1), hi(c1, s1), hi(c0, s0)], colour, mid)
+            if r_top > 0:
+                self.polygon(material, [(bx, by + height, bz), hi(c1, s1), hi(c0, s0)],
+                             top_colour or colour, (0, 1, 0))
+            self.polygon(material, [(bx, by, bz), lo(c0, s0), lo(c1, s1)], colour, (0, -1, 0))
+
     def panel(self, material, quad, u0, u1, v0, v1, colour, centre, offset=0.012):
         """A part of a flat quad (a window on a cabin side), lifted off it, away from the
         solid's `centre`. `quad` runs a, b, c, d with u from a to b and v from a to d."""
