@@ -52,6 +52,8 @@ int componentsOf(int type) {
             return 3;
         case TINYGLTF_TYPE_VEC4:
             return 4;
+        case TINYGLTF_TYPE_MAT4:
+            return 16;
         default:
             return 0;
     }
@@ -113,8 +115,10 @@ class Reader {
                 if (!isChild[i]) roots.push_back(static_cast<int>(i));
         }
         mVisited.assign(mGltf.nodes.size(), false);
+        mModelNode.assign(mGltf.nodes.size(), -1);
         for (int r : roots)
             addNode(model, r, -1);
+        readSkins(model);
         return model;
     }
 
@@ -132,10 +136,55 @@ class Reader {
         node.parent = parent;
         setTransform(node, n);
         if (n.mesh >= 0) node.parts = parts(n.mesh);
+        node.skin = n.skin;
         model.nodes.push_back(std::move(node));
         const int self = static_cast<int>(model.nodes.size()) - 1;
+        mModelNode[static_cast<std::size_t>(index)] = self;
         for (int c : n.children)
             addNode(model, c, self);
+    }
+
+    // Skins in the file's order; every node's skin must exist and cover its parts' joints.
+    void readSkins(Model& model) const {
+        for (std::size_t k = 0; k < mGltf.skins.size(); ++k) {
+            const tinygltf::Skin& skin = mGltf.skins[k];
+            ModelSkin out;
+            for (int j : skin.joints) {
+                const int mapped = j >= 0 && j < static_cast<int>(mModelNode.size())
+                                       ? mModelNode[static_cast<std::size_t>(j)]
+                                       : -1;
+                if (mapped < 0)
+                    throw Refused{fmt::format("skin {} joint {} is not a node of the scene", k, j)};
+                out.joints.push_back(mapped);
+            }
+            out.inverseBind.assign(out.joints.size(), Mat4(1.0f));
+            if (skin.inverseBindMatrices >= 0) {
+                const std::vector<float> m =
+                    floats(skin.inverseBindMatrices, 16, "inverse bind matrix");
+                if (m.size() / 16 != out.joints.size())
+                    throw Refused{fmt::format("skin {}: {} inverse bind matrices for {} joints", k,
+                                              m.size() / 16, out.joints.size())};
+                for (std::size_t j = 0; j < out.joints.size(); ++j)
+                    std::memcpy(&out.inverseBind[j][0][0], &m[j * 16], 16 * sizeof(float));
+            }
+            model.skins.push_back(std::move(out));
+        }
+        for (const ModelNode& node : model.nodes) {
+            if (node.skin < 0) continue;
+            if (node.skin >= static_cast<int>(model.skins.size()))
+                throw Refused{fmt::format("node {} uses skin {}, which does not exist", node.name,
+                                          node.skin)};
+            const std::size_t count =
+                model.skins[static_cast<std::size_t>(node.skin)].joints.size();
+            for (const ModelPart& part : node.parts) {
+                if (!part.skinWeights) continue;
+                for (const glm::u16vec4& j : part.skinWeights->joints)
+                    for (int c = 0; c < 4; ++c)
+                        if (j[c] >= count)
+                            throw Refused{fmt::format("{}: joint {} is past its skin's {} joints",
+                                                      part.mesh->name(), j[c], count)};
+            }
+        }
     }
 
     static void setTransform(ModelNode& node, const tinygltf::Node& n) {
@@ -178,7 +227,9 @@ class Reader {
             if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) continue;
             const std::string name = fmt::format(
                 "{}/{}#{}", mName, m.name.empty() ? std::to_string(meshIndex) : m.name, p);
-            out.push_back({mesh(prim, name), material(prim.material)});
+            MeshPtr made = mesh(prim, name);
+            out.push_back(
+                {made, material(prim.material), skinWeights(prim, made->vertices().size(), name)});
         }
         mMeshes.emplace(meshIndex, out);
         return out;
@@ -188,7 +239,8 @@ class Reader {
     std::vector<float> floats(int accessorIndex, int want, const char* what) const {
         const tinygltf::Accessor& a = accessor(accessorIndex, what);
         const int comps = componentsOf(a.type);
-        if (comps != want && !(want == 4 && comps == 3))
+        // Colours alone may leave out alpha.
+        if (comps != want && !(want == 4 && comps == 3 && std::string_view(what) == "colour"))
             throw Refused{fmt::format("{} accessor has {} components, not {}", what, comps, want)};
         std::vector<float> out(a.count * static_cast<std::size_t>(want), want == 4 ? 1.0f : 0.0f);
         if (a.bufferView < 0) {  // no data: zeros, as the format says
@@ -319,6 +371,32 @@ class Reader {
         return std::make_shared<Mesh>(name, std::move(vertices), std::move(idx));
     }
 
+    // Joints and weights of a skinned primitive; null when it has none.
+    std::shared_ptr<const SkinWeights> skinWeights(const tinygltf::Primitive& prim,
+                                                   std::size_t count,
+                                                   const std::string& name) const {
+        auto j = prim.attributes.find("JOINTS_0");
+        auto w = prim.attributes.find("WEIGHTS_0");
+        if (j == prim.attributes.end() || w == prim.attributes.end()) return nullptr;
+        const std::vector<float> joints = floats(j->second, 4, "joint");
+        const std::vector<float> weights = floats(w->second, 4, "weight");
+        if (joints.size() / 4 != count || weights.size() / 4 != count)
+            throw Refused{fmt::format("{}: joints, weights and positions differ in count", name)};
+        auto out = std::make_shared<SkinWeights>();
+        out->joints.resize(count);
+        out->weights.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            Vec4 wt{weights[i * 4], weights[i * 4 + 1], weights[i * 4 + 2], weights[i * 4 + 3]};
+            const float sum = wt.x + wt.y + wt.z + wt.w;
+            // Unweighted vertices follow the first joint rather than collapsing to the origin.
+            out->weights[i] = sum > 1e-6f ? wt / sum : Vec4(1, 0, 0, 0);
+            for (int c = 0; c < 4; ++c)
+                out->joints[i][c] = static_cast<std::uint16_t>(
+                    std::clamp(joints[i * 4 + static_cast<std::size_t>(c)], 0.0f, 65535.0f));
+        }
+        return out;
+    }
+
     // Area-weighted vertex normals, for files that leave them out.
     static void smoothNormals(std::vector<Vertex>& v, const std::vector<std::uint32_t>& idx) {
         std::vector<Vec3> sum(v.size(), Vec3(0));
@@ -413,6 +491,7 @@ class Reader {
     const tinygltf::Model& mGltf;
     std::string mName;
     std::vector<bool> mVisited;
+    std::vector<int> mModelNode;  // the file's node index to the model's
     std::map<int, std::vector<ModelPart>> mMeshes;
     std::map<int, MaterialPtr> mMaterials;
     std::map<int, TexturePtr> mTextures;

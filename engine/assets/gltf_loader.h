@@ -1,8 +1,9 @@
 #pragma once
 // Reads glTF 2.0 files (.gltf with its buffers and images beside it, or one .glb) into a
 // Model: triangle meshes with positions, normals, texture coordinates and vertex colours, one
-// part per primitive, the node tree with its transforms, and materials from the base colour
-// factor and texture, the emissive factor, the alpha mode and the unlit extension.
+// part per primitive, the node tree with its transforms, materials from the base colour
+// factor and texture, the emissive factor, the alpha mode and the unlit extension, and skins
+// (joints, inverse bind matrices, per-vertex joints and weights) for bending parts on bones.
 //
 // A file is refused whole, with the reason, when anything it holds cannot be drawn as it says
 // (a buffer missing or too short, an accessor out of its buffer, an index past the vertices,

@@ -19,6 +19,36 @@ Mat4 Model::nodeMatrix(int node) const {
     return m;
 }
 
+std::vector<Mat4> Model::jointMatrices(int skin) const {
+    std::vector<Mat4> out;
+    if (skin < 0 || skin >= static_cast<int>(skins.size())) return out;
+    const ModelSkin& s = skins[static_cast<std::size_t>(skin)];
+    out.reserve(s.joints.size());
+    for (std::size_t j = 0; j < s.joints.size(); ++j)
+        out.push_back(nodeMatrix(s.joints[j]) * s.inverseBind[j]);
+    return out;
+}
+
+std::vector<render::Vertex> skinVertices(const render::Mesh& mesh, const SkinWeights& w,
+                                         const std::vector<Mat4>& jointMatrices) {
+    std::vector<render::Vertex> out = mesh.vertices();
+    if (w.joints.size() != out.size() || w.weights.size() != out.size()) return out;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        Mat4 m(0.0f);
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t j = w.joints[i][k];
+            if (w.weights[i][k] <= 0 || j >= jointMatrices.size()) continue;
+            m += jointMatrices[j] * w.weights[i][k];
+        }
+        const Vec3 p = Vec3(m * Vec4(out[i].position, 1));
+        const Vec3 n = glm::mat3(m) * out[i].normal;
+        out[i].position = p;
+        const float len = glm::length(n);
+        if (len > 1e-8f) out[i].normal = n / len;
+    }
+    return out;
+}
+
 render::Bounds Model::nodeBounds(int node) const {
     render::Bounds out;
     bool any = false;

@@ -53,7 +53,8 @@ class GltfWriter {
             bin.push_back('\0');
         const std::size_t offset = bin.size();
         bin.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
-        const int comps = std::string(type) == "SCALAR" ? 1 : type[3] - '0';
+        const std::string t = type;
+        const int comps = t == "SCALAR" ? 1 : t == "MAT4" ? 16 : type[3] - '0';
         json["bufferViews"].push_back(
             {{"buffer", 0}, {"byteOffset", offset}, {"byteLength", values.size() * sizeof(T)}});
         nlohmann::json a = {{"bufferView", json["bufferViews"].size() - 1},
