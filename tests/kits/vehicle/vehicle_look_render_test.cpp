@@ -69,13 +69,15 @@ class VehicleShowroom : public ::testing::Test {
     }
 
     render::Image shot(Vec3 eye, Vec3 target, const char* file) {
-        GameObject& cam = world->createObject("Camera");
-        cam.transform().setPosition(eye);
-        cam.transform().setForward(glm::normalize(target - eye));
-        auto& c = cam.addComponent<render::Camera>();
-        c.setClearFlags(render::Camera::ClearFlags::SolidColour);
-        c.setBackgroundColour({0.55f, 0.7f, 0.9f, 1});
-        c.setFieldOfView(40);
+        if (!camera) {
+            camera = &world->createObject("Camera");
+            auto& c = camera->addComponent<render::Camera>();
+            c.setClearFlags(render::Camera::ClearFlags::SolidColour);
+            c.setBackgroundColour({0.55f, 0.7f, 0.9f, 1});
+            c.setFieldOfView(40);
+        }
+        camera->transform().setPosition(eye);
+        camera->transform().setForward(glm::normalize(target - eye));
         window->renderer().captureNextFrame();
         window->pumpEvents();
         world->frame(1.0 / 60);
@@ -85,12 +87,12 @@ class VehicleShowroom : public ::testing::Test {
         const auto path = std::filesystem::path(::testing::TempDir()) / file;
         EXPECT_TRUE(render::writePng(path, *img));
         std::printf("vehicle picture: %s\n", path.string().c_str());
-        world->destroy(cam);
         return *img;
     }
 
     std::unique_ptr<World> world;
     std::unique_ptr<render::GameWindow> window;
+    GameObject* camera = nullptr;
 };
 
 int countPixels(const render::Image& img, bool (*pred)(glm::u8vec4)) {
@@ -121,6 +123,23 @@ TEST_F(VehicleShowroom, EveryVehicleInARow) {
     const render::Image img = shot({2, 4, 13}, {0, 0, 0}, "vehicles.png");
     auto magenta = [](glm::u8vec4 p) { return p.x > 200 && p.z > 200 && p.y < 80; };
     EXPECT_EQ(countPixels(img, magenta), 0);
+}
+
+// Cars of one kind share their model's meshes and materials through the asset cache, so a
+// street of them costs no more draw calls than one.
+TEST_F(VehicleShowroom, CarsOfOneKindDrawInTheSameCallsAsOne) {
+    auto place = [&](int i) {
+        vehicle("saloon.glb", {static_cast<float>(i % 5) * 2.5f - 5, 0, (i / 5) * 5.0f}, 0);
+    };
+    place(0);
+    shot({3.5f, 20, 16}, {0, 0, 2.5f}, "one_saloon.png");
+    const auto& stats = window->renderer().lastFrame();
+    const int one = stats.drawCalls - stats.uiDrawCalls;
+    for (int i = 1; i < 10; ++i)
+        place(i);
+    shot({3.5f, 20, 16}, {0, 0, 2.5f}, "ten_saloons.png");
+    EXPECT_EQ(stats.drawCalls - stats.uiDrawCalls, one);
+    EXPECT_GT(stats.renderersVisible, 10 * 4);
 }
 
 }  // namespace
