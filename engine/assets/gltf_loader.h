@@ -8,7 +8,9 @@
 // A file is refused whole, with the reason, when anything it holds cannot be drawn as it says
 // (a buffer missing or too short, an accessor out of its buffer, an index past the vertices,
 // a node cycle): a model half-read would show as a broken shape instead of a clear stand-in.
-// Primitives that are not triangles (points, lines) are skipped.
+// Primitives that are not triangles (points, lines) are skipped. Faces wind counter-clockwise
+// seen from their front, as the format says; back faces are culled, so a double-sided
+// material still draws one side.
 
 #include <filesystem>
 #include <memory>
