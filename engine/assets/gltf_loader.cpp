@@ -93,6 +93,18 @@ float readComponent(const unsigned char* p, int componentType, bool normalized) 
     }
 }
 
+// glTF files are right-handed (their right is -X); the game's space is left-handed (right is
+// +X), both with +Y up and +Z forward. Mirroring X converts one into the other, so a model
+// keeps its left and right sides; mirroring also turns every triangle's winding round.
+Vec3 mirrored(const Vec3& v) {
+    return {-v.x, v.y, v.z};
+}
+
+Mat4 mirrored(const Mat4& m) {
+    const Mat4 flip = glm::scale(Mat4(1.0f), Vec3(-1, 1, 1));
+    return flip * m * flip;
+}
+
 class Reader {
   public:
     Reader(const tinygltf::Model& gltf, std::string name) : mGltf(gltf), mName(std::move(name)) {}
@@ -164,8 +176,10 @@ class Reader {
                 if (m.size() / 16 != out.joints.size())
                     throw Refused{fmt::format("skin {}: {} inverse bind matrices for {} joints", k,
                                               m.size() / 16, out.joints.size())};
-                for (std::size_t j = 0; j < out.joints.size(); ++j)
+                for (std::size_t j = 0; j < out.joints.size(); ++j) {
                     std::memcpy(&out.inverseBind[j][0][0], &m[j * 16], 16 * sizeof(float));
+                    out.inverseBind[j] = mirrored(out.inverseBind[j]);
+                }
             }
             model.skins.push_back(std::move(out));
         }
@@ -193,6 +207,7 @@ class Reader {
             for (int c = 0; c < 4; ++c)
                 for (int r = 0; r < 4; ++r)
                     m[c][r] = static_cast<float>(n.matrix[static_cast<std::size_t>(c * 4 + r)]);
+            m = mirrored(m);
             node.position = Vec3(m[3]);
             node.scale = {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])),
                           glm::length(Vec3(m[2]))};
@@ -203,13 +218,14 @@ class Reader {
             return;
         }
         if (n.translation.size() == 3)
-            node.position = {static_cast<float>(n.translation[0]),
-                             static_cast<float>(n.translation[1]),
-                             static_cast<float>(n.translation[2])};
-        if (n.rotation.size() == 4)  // x, y, z, w in the file
+            node.position = mirrored({static_cast<float>(n.translation[0]),
+                                      static_cast<float>(n.translation[1]),
+                                      static_cast<float>(n.translation[2])});
+        // x, y, z, w in the file; mirrored, a turn about X keeps its sense and the others flip.
+        if (n.rotation.size() == 4)
             node.rotation = glm::normalize(
                 Quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
-                     static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2])));
+                     -static_cast<float>(n.rotation[1]), -static_cast<float>(n.rotation[2])));
         if (n.scale.size() == 3)
             node.scale = {static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]),
                           static_cast<float>(n.scale[2])};
@@ -325,7 +341,7 @@ class Reader {
         const std::size_t count = pos.size() / 3;
         std::vector<Vertex> vertices(count);
         for (std::size_t i = 0; i < count; ++i)
-            vertices[i].position = {pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]};
+            vertices[i].position = mirrored({pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]});
         if (const int a = attr("TEXCOORD_0"); a >= 0) {
             const std::vector<float> uv = floats(a, 2, "texture coordinate");
             if (uv.size() / 2 != count)
@@ -356,12 +372,14 @@ class Reader {
         for (std::uint32_t i : idx)
             if (i >= count)
                 throw Refused{fmt::format("{}: index {} is past its {} vertices", name, i, count)};
+        for (std::size_t t = 0; t + 2 < idx.size(); t += 3)
+            std::swap(idx[t + 1], idx[t + 2]);
         if (const int a = attr("NORMAL"); a >= 0) {
             const std::vector<float> nrm = floats(a, 3, "normal");
             if (nrm.size() / 3 != count)
                 throw Refused{fmt::format("{}: normals and positions differ in count", name)};
             for (std::size_t i = 0; i < count; ++i) {
-                const Vec3 n{nrm[i * 3], nrm[i * 3 + 1], nrm[i * 3 + 2]};
+                const Vec3 n = mirrored({nrm[i * 3], nrm[i * 3 + 1], nrm[i * 3 + 2]});
                 const float len = glm::length(n);
                 vertices[i].normal = len > 1e-8f ? n / len : Vec3(0, 1, 0);
             }

@@ -4,6 +4,8 @@
 // part per primitive, the node tree with its transforms, materials from the base colour
 // factor and texture, the emissive factor, the alpha mode and the unlit extension, and skins
 // (joints, inverse bind matrices, per-vertex joints and weights) for bending parts on bones.
+// The format's space is right-handed, the game's left-handed (both +Y up, +Z forward): X is
+// mirrored on the way in, so a model's right side stays on its right.
 //
 // A file is refused whole, with the reason, when anything it holds cannot be drawn as it says
 // (a buffer missing or too short, an accessor out of its buffer, an index past the vertices,

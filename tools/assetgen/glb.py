@@ -1,6 +1,10 @@
 """A small writer of glTF 2.0 binary files (.glb): meshes of coloured triangles grouped by
 material, a tree of named nodes, and materials with a base colour and emission. Only the
-standard library, so the generator runs anywhere Python does."""
+standard library, so the generator runs anywhere Python does.
+
+Models are built in the game's space (left-handed: +X right, +Y up, +Z forward) and written
+in glTF's (right-handed, -X right): X is mirrored and triangles wound the other way on write,
+as the game's loader undoes on read."""
 
 import json
 import math
@@ -235,10 +239,15 @@ class Document:
     def mesh(self, name, builder):
         prims = []
         for material, g in builder.groups.items():
-            pos = [x for p in g["pos"] for x in p]
-            lo = [min(p[k] for p in g["pos"]) for k in range(3)]
-            hi = [max(p[k] for p in g["pos"]) for k in range(3)]
-            nrm = [x for n in g["nrm"] for x in n]
+            points = [mirror(p) for p in g["pos"]]
+            pos = [x for p in points for x in p]
+            lo = [min(p[k] for p in points) for k in range(3)]
+            hi = [max(p[k] for p in points) for k in range(3)]
+            nrm = [x for n in g["nrm"] for x in mirror(n)]
+            idx = []
+            for t in range(0, len(g["idx"]), 3):
+                a, b, c = g["idx"][t:t + 3]
+                idx += [a, c, b]
             col = [max(0, min(255, round(c * 255))) for rgb in g["col"]
                    for c in (tuple(rgb) + (1.0,))[:4]]
             prims.append({
@@ -248,8 +257,8 @@ class Document:
                     "NORMAL": self._accessor(nrm, "f", len(nrm), 5126, "VEC3"),
                     "COLOR_0": self._accessor(col, "B", len(col), 5121, "VEC4", True),
                 },
-                "indices": self._accessor(g["idx"], "H" if len(g["pos"]) < 65536 else "I",
-                                          len(g["idx"]),
+                "indices": self._accessor(idx, "H" if len(g["pos"]) < 65536 else "I",
+                                          len(idx),
                                           5123 if len(g["pos"]) < 65536 else 5125, "SCALAR",
                                           target=34963),
                 "material": self.material_index[material],
@@ -262,9 +271,10 @@ class Document:
         if mesh is not None:
             n["mesh"] = mesh
         if any(translation):
-            n["translation"] = list(translation)
-        if rotation:
-            n["rotation"] = list(rotation)
+            n["translation"] = list(mirror(translation))
+        if rotation:  # x, y, z, w: mirrored, turns about Y and Z change sense
+            x, y, z, w = rotation
+            n["rotation"] = [x, -y, -z, w]
         self.nodes.append(n)
         index = len(self.nodes) - 1
         if parent is None:
@@ -288,6 +298,11 @@ class Document:
             f.write(struct.pack("<4sII", b"glTF", 2, total))
             f.write(struct.pack("<I4s", len(text), b"JSON") + text)
             f.write(struct.pack("<I4s", len(self.bin), b"BIN\0") + bytes(self.bin))
+
+
+def mirror(v):
+    """From the game's space to glTF's, and back."""
+    return (-v[0], v[1], v[2])
 
 
 def len_of(atype):

@@ -61,14 +61,16 @@ TEST(GltfLoader, ReadsATexturedColouredMeshWithItsMaterialAndNode) {
     ASSERT_EQ(model->nodes.size(), 1u);
     const ModelNode& node = model->nodes[0];
     EXPECT_EQ(node.name, "Sign");
-    expectNear(node.position, {1, 2, 3});
+    // The file's right (-X) is the game's right (+X): X comes in mirrored.
+    expectNear(node.position, {-1, 2, 3});
     expectNear(node.scale, {2, 2, 2});
     ASSERT_EQ(node.parts.size(), 1u);
 
     const render::Mesh& mesh = *node.parts[0].mesh;
     ASSERT_EQ(mesh.vertices().size(), 4u);
-    EXPECT_EQ(mesh.indices(), (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}));
-    expectNear(mesh.vertices()[2].position, {1, 1, 0});
+    // Mirrored, so wound the other way to keep facing out.
+    EXPECT_EQ(mesh.indices(), (std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2}));
+    expectNear(mesh.vertices()[2].position, {-1, 1, 0});
     expectNear(mesh.vertices()[2].normal, {0, 0, 1});
     // The file's V runs down the picture; the engine's up.
     EXPECT_FLOAT_EQ(mesh.vertices()[0].uv.y, 0.0f);
@@ -128,8 +130,9 @@ TEST(GltfLoader, ReadsSeveralMaterialsAndANodeTreeFromGlb) {
     // Shared, so every user of the mesh draws in one batch.
     EXPECT_EQ(wheel.parts[0].mesh, car.parts[0].mesh);
     EXPECT_EQ(wheel.parts[1].material, car.parts[1].material);
-    // The child's corner (1, 0, 0) turned 90 degrees about Y, moved by both nodes.
-    expectNear(Vec3(model->nodeMatrix(1) * Vec4(1, 0, 0, 1)), {2, 1, -1});
+    // The child's corner turned 90 degrees about Y and moved by both nodes, as the file has
+    // it ((-1, 0, 0) to (2, 1, 1)), then mirrored into the game's space.
+    expectNear(Vec3(model->nodeMatrix(1) * Vec4(1, 0, 0, 1)), {-2, 1, 1});
     EXPECT_EQ(model->findNode("Wheel"), 1);
     EXPECT_EQ(model->findNode("Door"), -1);
 }
@@ -143,7 +146,7 @@ TEST(GltfLoader, SpawnsOneObjectPerNodeAndPart) {
     root.transform().setPosition({10, 0, 0});
     Transform* wheel = root.transform().find("Car/Wheel");
     ASSERT_TRUE(wheel);
-    expectNear(wheel->position(), {12, 1, 0});
+    expectNear(wheel->position(), {8, 1, 0});
     // Two parts each: the node draws the first, a child the second.
     EXPECT_EQ(root.getComponentsInChildren<render::MeshRenderer>().size(), 4u);
     auto* glass = wheel->find("Wheel#1");

@@ -74,16 +74,16 @@ TEST(Skin, ABentJointCarriesItsVerticesAndBlendsTheSharedOnes) {
 
     // In the bind pose nothing moves.
     auto bent = skinVertices(*part.mesh, *part.skinWeights, model.jointMatrices(0));
-    expectNear(bent[6].position, {2, 0, 0});
+    expectNear(bent[6].position, {-2, 0, 0});  // the file's +X is the game's -X
 
-    // Elbow up by 90 degrees about Z.
+    // Elbow up a quarter turn (the arm points along -X, so about -Z).
     model.nodes[static_cast<std::size_t>(elbow)].rotation =
-        glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1));
+        glm::angleAxis(glm::radians(-90.0f), Vec3(0, 0, 1));
     bent = skinVertices(*part.mesh, *part.skinWeights, model.jointMatrices(0));
-    expectNear(bent[0].position, {0, 0, 0});          // on the first bone: stays
-    expectNear(bent[2].position, {1, 0, 0});          // at the elbow itself
-    expectNear(bent[6].position, {1, 1, 0});          // the far end swings up
-    expectNear(bent[4].position, {1.25f, 0.25f, 0});  // half each: between the two
+    expectNear(bent[0].position, {0, 0, 0});           // on the first bone: stays
+    expectNear(bent[2].position, {-1, 0, 0});          // at the elbow itself
+    expectNear(bent[6].position, {-1, 1, 0});          // the far end swings up
+    expectNear(bent[4].position, {-1.25f, 0.25f, 0});  // half each: between the two
 }
 
 TEST(Skin, SkinsThatDoNotFitAreRefused) {
