@@ -9,6 +9,7 @@ as the game's loader undoes on read."""
 import json
 import math
 import struct
+import zlib
 
 
 class MeshBuilder:
@@ -18,9 +19,10 @@ class MeshBuilder:
         self.groups = {}
 
     def _group(self, material):
-        return self.groups.setdefault(material, {"pos": [], "nrm": [], "col": [], "idx": []})
+        return self.groups.setdefault(material,
+                                      {"pos": [], "nrm": [], "col": [], "uv": [], "idx": []})
 
-    def polygon(self, material, points, colour, normal=None, centre=None):
+    def polygon(self, material, points, colour, normal=None, centre=None, uvs=None):
         """A flat convex polygon; its normal points away from `centre` (the solid's middle)
         when given, else follows the points' counter-clockwise order."""
         if normal is None:
@@ -30,15 +32,18 @@ class MeshBuilder:
             if sum(normal[k] * (mid[k] - centre[k]) for k in range(3)) < 0:
                 normal = tuple(-x for x in normal)
         # Front faces wind counter-clockwise seen from outside, as glTF draws them.
+        uvs = list(uvs or [(0.0, 0.0)] * len(points))
         winding = face_normal(points)
         if sum(winding[k] * normal[k] for k in range(3)) < 0:
             points = list(reversed(points))
+            uvs.reverse()
         g = self._group(material)
         base = len(g["pos"])
-        for p in points:
+        for p, uv in zip(points, uvs):
             g["pos"].append(tuple(p))
             g["nrm"].append(normal)
             g["col"].append(colour)
+            g["uv"].append(uv)
         for i in range(1, len(points) - 1):
             g["idx"] += [base, base + i, base + i + 1]
 
@@ -151,6 +156,7 @@ class MeshBuilder:
             mine["pos"] += [tuple(p[k] + move[k] for k in range(3)) for p in g["pos"]]
             mine["nrm"] += g["nrm"]
             mine["col"] += g["col"]
+            mine["uv"] += g["uv"]
             mine["idx"] += [i + base for i in g["idx"]]
 
 
@@ -204,12 +210,23 @@ class Document:
         self.bin = bytearray()
         self.views = []
         self.accessors = []
+        self.images = []
+        self.textures = []
 
-    def material(self, name, colour=(1, 1, 1, 1), emission=(0, 0, 0), blend=False):
+    def texture(self, png_bytes):
+        """A PNG picture kept in the file; returns the texture index for material()."""
+        self.images.append({"bufferView": self._view(png_bytes, None), "mimeType": "image/png"})
+        self.textures.append({"source": len(self.images) - 1, "sampler": 0})
+        return len(self.textures) - 1
+
+    def material(self, name, colour=(1, 1, 1, 1), emission=(0, 0, 0), blend=False,
+                 texture=None):
         self.material_index[name] = len(self.materials)
         m = {"name": name, "pbrMetallicRoughness": {"baseColorFactor": list(colour),
                                                      "metallicFactor": 0.0,
                                                      "roughnessFactor": 0.8}}
+        if texture is not None:
+            m["pbrMetallicRoughness"]["baseColorTexture"] = {"index": texture}
         if any(emission):
             m["emissiveFactor"] = list(emission)
         if blend:
@@ -219,8 +236,10 @@ class Document:
     def _view(self, data, target):
         while len(self.bin) % 4:
             self.bin.append(0)
-        self.views.append({"buffer": 0, "byteOffset": len(self.bin), "byteLength": len(data),
-                           "target": target})
+        view = {"buffer": 0, "byteOffset": len(self.bin), "byteLength": len(data)}
+        if target:
+            view["target"] = target
+        self.views.append(view)
         self.bin += data
         return len(self.views) - 1
 
@@ -248,6 +267,7 @@ class Document:
             for t in range(0, len(g["idx"]), 3):
                 a, b, c = g["idx"][t:t + 3]
                 idx += [a, c, b]
+            textured = any(uv != (0.0, 0.0) for uv in g["uv"])
             col = [max(0, min(255, round(c * 255))) for rgb in g["col"]
                    for c in (tuple(rgb) + (1.0,))[:4]]
             prims.append({
@@ -263,6 +283,10 @@ class Document:
                                           target=34963),
                 "material": self.material_index[material],
             })
+            if textured:
+                uv = [x for t in g["uv"] for x in t]
+                prims[-1]["attributes"]["TEXCOORD_0"] = self._accessor(uv, "f", len(uv), 5126,
+                                                                       "VEC2")
         self.meshes.append({"name": name, "primitives": prims})
         return len(self.meshes) - 1
 
@@ -291,6 +315,10 @@ class Document:
                "meshes": self.meshes, "materials": self.materials,
                "accessors": self.accessors, "bufferViews": self.views,
                "buffers": [{"byteLength": len(self.bin)}]}
+        if self.images:
+            doc["images"] = self.images
+            doc["textures"] = self.textures
+            doc["samplers"] = [{"magFilter": 9729, "minFilter": 9987}]
         text = json.dumps(doc, separators=(",", ":")).encode()
         text += b" " * (-len(text) % 4)
         total = 12 + 8 + len(text) + 8 + len(self.bin)
@@ -298,6 +326,19 @@ class Document:
             f.write(struct.pack("<4sII", b"glTF", 2, total))
             f.write(struct.pack("<I4s", len(text), b"JSON") + text)
             f.write(struct.pack("<I4s", len(self.bin), b"BIN\0") + bytes(self.bin))
+
+
+def png(width, height, pixel):
+    """A PNG of `pixel(x, y)` -> (r, g, b, a) bytes, top row first."""
+    rows = b"".join(b"\0" + bytes(c for x in range(width) for c in pixel(x, y))
+                    for y in range(height))
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
 
 
 def mirror(v):

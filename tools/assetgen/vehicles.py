@@ -4,7 +4,7 @@ wheels are separate nodes named Wheel_FL, Wheel_FR, Wheel_RL, Wheel_RR (or Wheel
 Wheel_R on the bike), centred on their hubs with the hub cap facing out, so the game can
 spin and steer them where its physics puts them."""
 
-from glb import Document, MeshBuilder, clip_z
+from glb import Document, MeshBuilder, clip_z, png
 
 # Where the car physics hangs the wheels (the default car chassis: 1.8 x 0.9 x 4.2 m).
 CAR_WHEEL_X = 0.78
@@ -20,6 +20,43 @@ TRIM = (0.12, 0.12, 0.13)
 SILVER = (0.78, 0.79, 0.82)
 PLATE = (0.95, 0.95, 0.9)
 FLIP_Y = (0, 1, 0, 0)  # half a turn about Y: a left wheel's hub cap faces -X
+
+
+# Capital letters five cells wide and seven high, for lettering on bodies.
+FONT = {
+    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
+    "C": ["01110", "10001", "10000", "10000", "10000", "10001", "01110"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+}
+
+
+def lettering_png(text, ink, cell=3, width=128, height=32):
+    """Dark letters on white: the white multiplies to the paint it sits on."""
+    span = (len(text) * 6 - 1) * cell
+    x0, y0 = (width - span) // 2, (height - 7 * cell) // 2
+
+    def pixel(x, y):
+        cx, cy = (x - x0) // cell, (y - y0) // cell
+        letter, col = divmod(cx, 6)
+        if 0 <= cy < 7 and 0 <= letter < len(text) and col < 5 and x >= x0:
+            if FONT[text[letter]][cy][col] == "1":
+                return ink + (255,)
+        return (255, 255, 255, 255)
+    return png(width, height, pixel)
+
+
+def lettering(body, text_y, z0, z1, paint):
+    """The word on both sides, reading left to right from outside the car."""
+    y0, y1 = text_y
+    uv = [(0, 1), (1, 1), (1, 0), (0, 0)]  # bottom-left, bottom-right, top-right, top-left
+    x = 0.895
+    body.polygon("Lettering", [(x, y0, z0), (x, y0, z1), (x, y1, z1), (x, y1, z0)], paint,
+                 (1, 0, 0), uvs=uv)
+    body.polygon("Lettering", [(-x, y0, z1), (-x, y0, z0), (-x, y1, z0), (-x, y1, z1)], paint,
+                 (-1, 0, 0), uvs=uv)
 
 
 def materials(doc):
@@ -43,6 +80,9 @@ def wheel_mesh(radius, width, rim_colour=SILVER):
 def car(path, style):
     doc = Document()
     materials(doc)
+    if "lettering" in style:
+        doc.material("Lettering", texture=doc.texture(lettering_png(style["lettering"],
+                                                                    (22, 38, 110))))
     body = MeshBuilder()
     paint = style["paint"]
     accents = style.get("accents", {})  # z ranges of the lower body in another colour
@@ -96,6 +136,8 @@ def car(path, style):
     body.box("Paint", (0, -0.26, rear_z - 0.02), (0.5, 0.12, 0.02), PLATE)
     for extra in style.get("extras", []):
         extra(body, yt, centre)
+    if "lettering" in style:
+        lettering(body, (0.05, 0.27), -1.08, -0.2, paint)
 
     doc.node("Body", doc.mesh("Body", body))
     wheel = doc.mesh("Wheel", wheel_mesh(CAR_WHEEL_RADIUS, 0.22, style.get("rims", SILVER)))
@@ -114,9 +156,9 @@ def light_bar(body, roof, centre):
 
 
 def police_stripes(body, roof, centre):
-    # A blue band along both doors and a gold badge on the front doors.
+    # A blue band along both doors under the lettering, and a gold badge on the front doors.
     for x in (-0.885, 0.885):
-        body.box("Paint", (x, 0.06, -0.2), (0.02, 0.09, 2.2), (0.1, 0.3, 0.85))
+        body.box("Paint", (x, -0.02, -0.2), (0.02, 0.07, 2.2), (0.1, 0.3, 0.85))
         body.box("Paint", (x * 1.005, 0.2, 0.45), (0.02, 0.1, 0.1), (0.95, 0.75, 0.2))
 
 
@@ -135,7 +177,7 @@ CARS = {
         "paint": (0.93, 0.94, 0.96),
         "accents": {(0.85, 2.2): (0.05, 0.06, 0.09), (-2.2, -1.3): (0.05, 0.06, 0.09)},
         "sill": (0.05, 0.06, 0.09), "bumper": (0.05, 0.06, 0.09),
-        "extras": [light_bar, police_stripes],
+        "extras": [light_bar, police_stripes], "lettering": "POLICE",
     },
     "saloon": {"profile": SALOON, "cabin": SALOON_CABIN, "paint": (0.12, 0.45, 0.4)},
     "hatchback": {"profile": HATCH, "cabin": HATCH_CABIN, "paint": (0.75, 0.12, 0.1),

@@ -112,6 +112,8 @@ TEST_F(VehicleShowroom, PoliceCarShowsItsLightBarAndNoPlaceholder) {
     EXPECT_GT(countPixels(img, beaconRed), 20);
     EXPECT_GT(countPixels(img, beaconBlue), 20);
     EXPECT_EQ(countPixels(img, magenta), 0);
+    // The other side, for looking at: its lettering must read the right way round too.
+    shot({-3.5f, 2.6f, 6.5f}, {0, 0, 0}, "police_car_left.png");
 }
 
 TEST_F(VehicleShowroom, EveryVehicleInARow) {
