@@ -10,6 +10,7 @@ packages=(
     libsqlite3-dev sqlite3
     libtweeny-dev nlohmann-json3-dev libcli11-dev
     libspdlog-dev libfmt-dev libglm-dev
+    libtinygltf-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri libegl-mesa0
 )

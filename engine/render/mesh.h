@@ -1,5 +1,5 @@
 #pragma once
-// Meshes on the CPU side: vertices (position, normal, texture coordinate) and triangle
+// Meshes on the CPU side: vertices (position, normal, texture coordinate, colour) and triangle
 // indices, with their local bounds. The renderer uploads a mesh once, the first time it is
 // drawn, and keeps it for as long as the mesh lives; a mesh never changes after it is made,
 // so sharing one between many renderers is what lets them be drawn in one call.
@@ -21,6 +21,8 @@ struct Vertex {
     Vec3 position{0, 0, 0};
     Vec3 normal{0, 1, 0};
     Vec2 uv{0, 0};
+    // Multiplies the material's colour: asset files paint parts without a material each.
+    glm::u8vec4 colour{255, 255, 255, 255};
 };
 
 // An axis-aligned box.

@@ -14,6 +14,7 @@
 #include "kits/vehicle/path_node.h"
 #include "kits/vehicle/seat.h"
 #include "kits/vehicle/vehicle_entry.h"
+#include "kits/vehicle/vehicle_look.h"
 #include "kits/vehicle/walker_ai.h"
 
 namespace kits::vehicle {
@@ -65,6 +66,7 @@ void finish(GameObject& root, const VehicleBuild& b, Seat& seat) {
     if (b.traffic) root.addComponent<AIVehicle>();
     if (b.despawner) root.addComponent<DistanceDespawner>();
     if (b.engineSound) root.addComponent<audio::AudioSource>().setClip("engine_hum");
+    if (!b.look.empty()) dressVehicle(root, b.look, b);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 // a little larger than the chassis), its seat, its physics controller and, for traffic, an
 // AI-vehicle component and a distance despawner.
 
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ struct VehicleBuild {
     bool despawner = true;     // removed when far and unseen
     bool engineSound = false;  // an audio source with the "engine_hum" clip
     bool wheelObjects = false;
+    // Model file of its looks (vehicle_look.h); empty: nothing drawn.
+    std::filesystem::path look{};
 };
 
 void buildCar(engine::GameObject& root, const VehicleBuild& build = {});

@@ -32,6 +32,7 @@
 #include "scenes/levels/mission_point.h"
 #include "scenes/services.h"
 #include "scenes/ui_builder.h"
+#include "scenes/vehicles/vehicle_looks.h"
 
 namespace scenes {
 
@@ -93,16 +94,7 @@ void buildLevels(World& world, CareerGamePlayManager& m, const nlohmann::json& d
     car.engineSound = true;
     kits::vehicle::buildCar(vehicle, car);
     vehicle.addComponent<game::world::completed>();
-    // The police car's body: a dark blue chassis with a white cabin.
-    GameObject& body = world.createObject("body", &vehicle.transform());
-    body.transform().setLocalScale(car.size);
-    body.addComponent<render::MeshRenderer>(render::Mesh::box({1, 1, 1}),
-                                            render::Material::coloured({0.1f, 0.18f, 0.5f, 1}));
-    GameObject& cabin = world.createObject("cabin", &vehicle.transform());
-    cabin.transform().setLocalPosition({0, car.size.y * 0.85f, -0.2f});
-    cabin.transform().setLocalScale({car.size.x * 0.9f, car.size.y * 0.75f, car.size.z * 0.5f});
-    cabin.addComponent<render::MeshRenderer>(render::Mesh::box({1, 1, 1}),
-                                             render::Material::coloured({0.92f, 0.92f, 0.95f, 1}));
+    dressVehicle(vehicle, "police_car", car);
     // Where the hero stands to get in: beside the driver's door, inside the entry volume.
     world.createObject("driverDoor", &vehicle.transform())
         .transform()

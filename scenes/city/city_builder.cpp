@@ -10,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_scene.h"
 #include "game/state/layers.h"
+#include "scenes/city/street_props.h"
 #include "scenes/data_files.h"
 
 namespace scenes {
@@ -109,6 +110,7 @@ void buildCity(World& world, const CityLayout& l) {
                      game::state::layer::CrawlerGround);
         }
     }
+    placeStreetProps(world, l, &city.transform());
 }
 
 }  // namespace scenes

@@ -10,6 +10,7 @@ namespace engine::render::detail {
 
 namespace {
 constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kModel = 3;  // kModel takes 3..6
+constexpr GLuint kColour = 7;
 constexpr std::size_t kMatrixBytes = 16 * sizeof(float);
 }  // namespace
 
@@ -56,6 +57,9 @@ const GpuMesh& GpuCache::mesh(const Mesh& mesh) {
     glEnableVertexAttribArray(kUv);
     glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(kColour);
+    glVertexAttribPointer(kColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, colour)));
     glGenBuffers(1, &g.indexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,

@@ -15,11 +15,13 @@ layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColour;
 uniform mat4 uViewProjection;
 uniform vec2 uTextureScale;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vColour;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -29,6 +31,7 @@ void main() {
     vWorld = world.xyz;
     vNormal = cofactor * aNormal;
     vUv = aUv * uTextureScale;
+    vColour = aColour;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -58,6 +61,7 @@ inline constexpr const char* kSurfaceFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in vec4 vColour;
 uniform vec4 uColour;
 uniform sampler2D uTexture;
 uniform vec3 uEmission;
@@ -67,7 +71,7 @@ uniform vec3 uLightColour;
 uniform vec3 uAmbient;
 layout(location = 0) out vec4 fragColour;
 void main() {
-    vec4 base = uColour * texture(uTexture, vUv);
+    vec4 base = uColour * vColour * texture(uTexture, vUv);
     vec3 colour = base.rgb;
     if (uUnlit == 0) {
         vec3 n = normalize(vNormal);
