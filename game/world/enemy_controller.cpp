@@ -71,14 +71,7 @@ void EnemyController::onFrame() {
         holdBlows(a);
         setHitColliders(HitColliders, false);
     }
-    if (!healthy(damage)) {
-        // Beaten but not yet fallen: it stops where it is.
-        if (a) {
-            a->setBool("Run", false);
-            a->setBool("Fight", false);
-        }
-        setAgentOn(agent, false);
-    }
+    if (!healthy(damage)) haltBeaten(a, agent);
     if (agent && agent->enabled()) chase(*agent, targetAt);
 }
 

@@ -56,14 +56,7 @@ void robberScrip::onFrame() {
         holdBlows(a);
         setHitColliders(HitColliders, false);
     }
-    if (!healthy) {
-        // Beaten but not yet fallen: it stops where it is.
-        if (a) {
-            a->setBool("Run", false);
-            a->setBool("Fight", false);
-        }
-        setAgentOn(agent, false);
-    }
+    if (!healthy) haltBeaten(a, agent);
     if (agent && agent->enabled()) {
         // It runs at its target, facing the way it runs until it is close enough to strike.
         if (d >= distanceFromEnemy) faceOnLevel(transform(), targetAt);

@@ -114,6 +114,14 @@ void setAgentOn(engine::nav::NavMeshAgent* agent, bool on) {
     if (agent && agent->enabled() != on) agent->setEnabled(on);
 }
 
+void haltBeaten(engine::anim::Animator* anim, engine::nav::NavMeshAgent* agent) {
+    if (anim) {
+        anim->setBool("Run", false);
+        anim->setBool("Fight", false);
+    }
+    setAgentOn(agent, false);
+}
+
 void setChargePace(engine::nav::NavMeshAgent* agent) {
     if (!agent) return;
     if (agent->stoppingDistance() != kChargeStoppingDistance)

@@ -61,6 +61,10 @@ int strike(engine::World& world, engine::anim::Animator* anim,
 // Plays the fall ("Dead") and stands down.
 void fallDead(engine::World& world, engine::anim::Animator* anim);
 
+// Beaten but not yet fallen: it stops running and punching and stands where it is (its kick
+// is left as it is).
+void haltBeaten(engine::anim::Animator* anim, engine::nav::NavMeshAgent* agent);
+
 // Switches the fighter's agent on or off (null: no agent).
 void setAgentOn(engine::nav::NavMeshAgent* agent, bool on);
 // A provoked fighter closes in at a run and stops a metre short.
