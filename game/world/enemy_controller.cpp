@@ -11,8 +11,6 @@
 namespace game::world {
 
 namespace {
-constexpr float kStoppingDistance = 1;
-constexpr float kChaseSpeed = 3.5f;
 constexpr float kAttackDistance = 3;
 // The stolen item's guards close right in before they strike.
 constexpr float kGuardAttackDistance = 0.4f;
@@ -37,36 +35,17 @@ bool EnemyController::healthy(const EnemyDamage* damage) const {
     return !damage || damage->Health > 0;
 }
 
-void EnemyController::setAgent(bool on) {
-    if (auto* agent = navAgent.get(); agent && agent->enabled() != on) agent->setEnabled(on);
-}
-
-void EnemyController::idle() {
-    if (auto* a = anim.get()) {
-        a->setBool("Run", false);
-        a->setBool("Fight", false);
-        a->setBool("Kick", false);
-    }
-    setHitColliders(HitColliders, false);
-    if (auto* agent = navAgent.get(); agent && agent->enabled() && agent->hasPath())
-        agent->resetPath();
-}
-
 void EnemyController::onFrame() {
     if (mDead) return;
     if (!present(Target)) {
-        idle();
+        standIdle(anim.get(), navAgent.get(), HitColliders);
         return;
     }
     EnemyDamage* damage = mDamage.get();
     auto* agent = navAgent.get();
     auto* a = anim.get();
     if (damage && damage->enemyScaleUp) {
-        if (agent) {
-            if (agent->stoppingDistance() != kStoppingDistance)
-                agent->setStoppingDistance(kStoppingDistance);
-            if (agent->speed() != kChaseSpeed) agent->setSpeed(kChaseSpeed);
-        }
+        setChargePace(agent);
         distanceFromEnemy = kAttackDistance;
         if (state::Global_Script::CurrLevelPlay == kGuardLevel || levelindex == kGuardLevel)
             distanceFromEnemy = kGuardAttackDistance;
@@ -77,59 +56,30 @@ void EnemyController::onFrame() {
     const float d = distanceToTarget();
 
     if (d > distanceFromPlayer) {
-        if (a) {
-            a->setBool("Run", false);
-            a->setBool("Fight", false);
-            a->setBool("Kick", false);
-        }
-        if (mayMove) setAgent(false);
+        standDown(a);
+        if (mayMove) setAgentOn(agent, false);
     }
     if (d > distanceFromEnemy && d < distanceFromPlayer) {
         faceOnLevel(transform(), targetAt);
-        if (a) {
-            a->setBool("Run", true);
-            a->setBool("Fight", false);
-            a->setBool("Kick", false);
-        }
-        if (mayMove) setAgent(true);
+        runAtTarget(a);
+        if (mayMove) setAgentOn(agent, true);
     }
     if (d < distanceFromEnemy) {
         faceOnLevel(transform(), targetAt);
-        index_ = world().random().range(0, 2);
-        if (a) {
-            a->setBool("Run", false);
-            a->setBool("Fight", index_ == 0);
-            a->setBool("Kick", index_ == 1);
-        }
-        setHitColliders(HitColliders, true);
+        index_ = strike(world(), a, HitColliders);
     } else {
-        if (a) {
-            a->setBool("Fight", false);
-            a->setBool("Kick", false);
-        }
+        holdBlows(a);
         setHitColliders(HitColliders, false);
     }
-    if (!healthy(damage)) {
-        if (a) {
-            a->setBool("Run", false);
-            a->setBool("Fight", false);
-        }
-        setAgent(false);
-    }
+    if (!healthy(damage)) haltBeaten(a, agent);
     if (agent && agent->enabled()) chase(*agent, targetAt);
 }
 
 void EnemyController::Die() {
     if (mDead) return;
     mDead = true;
-    if (auto* a = anim.get()) {
-        world().log().info("Dead");
-        a->setTrigger("Dead");
-        a->setBool("Run", false);
-        a->setBool("Fight", false);
-        a->setBool("Kick", false);
-    }
-    setAgent(false);
+    fallDead(world(), anim.get());
+    setAgentOn(navAgent.get(), false);
     setHitColliders(HitColliders, false);
     world().destroy(gameObject(), kRemoveAfterDeath);
     countKill(world());

@@ -42,8 +42,6 @@ class EnemyController : public engine::Component, public Defeatable {
     bool defeated() const override { return mDead; }
 
   private:
-    void idle();
-    void setAgent(bool on);
     float distanceToTarget() const;
     bool healthy(const EnemyDamage* damage) const;
 

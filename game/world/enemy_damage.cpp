@@ -1,11 +1,8 @@
 #include "game/world/enemy_damage.h"
 
-#include <algorithm>
-
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
-#include "engine/physics/collider.h"
 #include "game/world/enemy_controller.h"
 #include "game/world/robber_scrip.h"
 #include "game/world/street_fight.h"
@@ -18,18 +15,6 @@ namespace {
 constexpr double kHitCooldown = 1;
 constexpr int kEnemySoundChoices = 4;
 constexpr int kVoiceChoices = 3;
-
-void playSource(const engine::Ref<GameObject>& object) {
-    if (GameObject* o = object.get())
-        if (auto* source = o->getComponent<engine::audio::AudioSource>()) source->play();
-}
-
-// A random entry among the first `choices` of a list (fewer when the list is short).
-template <class List>
-int pick(engine::World& world, const List& list, int choices) {
-    const int n = std::min(choices, static_cast<int>(list.size()));
-    return n > 0 ? world.random().range(0, n) : -1;
-}
 }  // namespace
 
 void EnemyDamage::onStart() {
@@ -40,16 +25,11 @@ void EnemyDamage::onStart() {
 }
 
 void EnemyDamage::onFrame() {
-    if (GameObject* bar = HealthBar.get()) {
-        const float fill = MaxHealth > 0 ? std::max(Health, 0.0f) / MaxHealth : 0.0f;
-        bar->transform().setLocalScale(engine::Vec3(fill, 1, 1));
-    }
+    fillHealthBar(HealthBar, Health, MaxHealth);
 }
 
 void EnemyDamage::onTriggerEnter(engine::physics::Collider& other) {
-    if (!enemyHealth || !other.gameObject().compareTag("PlayerHand")) return;
-    const GameObject* target = Target.get();
-    if (!target || !heroStriking(*target)) return;
+    if (!heroBlowLands(other, enemyHealth, Target)) return;
     enemyHealth = false;
     startSequence(EnemyhealthDownFun());
     EnemyHealth();
@@ -66,26 +46,25 @@ void EnemyDamage::playHitSound() {
     if (kind == "Allien" || kind == "Zombie") {
         if (!getComponent<engine::audio::AudioSource>()) return;
         const auto& clips = kind == "Allien" ? Aliensounds : Zombiesounds;
-        const int i = pick(world(), clips, kVoiceChoices);
+        const int i = pickUpTo(world(), clips.size(), kVoiceChoices);
         GameObject* voice = EnemyHitSound.get();
         auto* source = voice ? voice->getComponent<engine::audio::AudioSource>() : nullptr;
         if (i < 0 || !source) return;
         source->setClip(clips[static_cast<std::size_t>(i)]);
         source->play();
     } else if (kind == "Enemy") {
-        if (const int i = pick(world(), sounds, kEnemySoundChoices); i >= 0)
-            playSource(sounds[static_cast<std::size_t>(i)]);
+        playOneOf(world(), sounds, kEnemySoundChoices);
     }
 }
 
 void EnemyDamage::playDeathSound() {
     const std::string& kind = gameObject().tag();
     if (kind == "Allien")
-        playSource(AlienDead);
+        playSound(AlienDead.get());
     else if (kind == "Zombie")
-        playSource(ZombieDead);
+        playSound(ZombieDead.get());
     else if (kind == "Enemy")
-        playSource(PlayerDead);
+        playSound(PlayerDead.get());
 }
 
 void EnemyDamage::EnemyHealth() {
@@ -108,8 +87,7 @@ void EnemyDamage::flinch() {
 }
 
 void EnemyDamage::die() {
-    disableBoxColliders(gameObject());
-    showHealthBar(HealthBar, gameObject(), false);
+    endFight(gameObject(), HealthBar);
     playDeathSound();
     enemyHealth = false;
     stopAllSequences();

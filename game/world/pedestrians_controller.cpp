@@ -10,8 +10,6 @@
 namespace game::world {
 
 namespace {
-constexpr float kStoppingDistance = 1;
-constexpr float kChaseSpeed = 3.5f;
 constexpr float kGoneAfterDeath = 3;
 }  // namespace
 
@@ -37,11 +35,7 @@ void pedestriansController::onDisable() {
 }
 
 void pedestriansController::calmDown() {
-    if (auto* a = anim.get()) {
-        a->setBool("Run", false);
-        a->setBool("Fight", false);
-        a->setBool("Kick", false);
-    }
+    standDown(anim.get());
     setHitColliders(HitColliders, false);
     if (auto* damage = getComponent<pedestriansDamage>())
         showHealthBar(damage->HealthBar, gameObject(), false);
@@ -56,10 +50,6 @@ void pedestriansController::calmDown() {
     if (walker) walker->setEnabled(true);
 }
 
-void pedestriansController::setAgent(bool on) {
-    if (auto* agent = navAgent.get(); agent && agent->enabled() != on) agent->setEnabled(on);
-}
-
 void pedestriansController::onFrame() {
     if (mDead) return;
     auto* agent = navAgent.get();
@@ -67,21 +57,14 @@ void pedestriansController::onFrame() {
     if (a && agent && a->hasParameter("Speed"))
         a->setFloat("Speed", agent->enabled() ? glm::length(agent->velocity()) : 0.0f);
     if (!present(Target)) {
-        if (a) {
-            a->setBool("Fight", false);
-            a->setBool("Kick", false);
-        }
+        holdBlows(a);
         setHitColliders(HitColliders, false);
-        if (agent && agent->enabled() && agent->hasPath()) agent->resetPath();
+        stopChasing(agent);
         return;
     }
     pedestriansDamage* damage = mDamage.get();
     if (damage && damage->enemyScaleUp) {
-        if (agent) {
-            if (agent->stoppingDistance() != kStoppingDistance)
-                agent->setStoppingDistance(kStoppingDistance);
-            if (agent->speed() != kChaseSpeed) agent->setSpeed(kChaseSpeed);
-        }
+        setChargePace(agent);
         distanceFromEnemy = distanceFromPlayer;
     }
     const bool healthy = damage && damage->Health > 0;
@@ -90,37 +73,20 @@ void pedestriansController::onFrame() {
     const float d = glm::distance(transform().position(), targetAt);
 
     if (d > distanceFromPlayer) {
-        if (a) {
-            a->setBool("Run", false);
-            a->setBool("Fight", false);
-            a->setBool("Kick", false);
-        }
-        if (healthy) setAgent(true);
+        standDown(a);
+        if (healthy) setAgentOn(agent, true);
     }
     if (d < distanceFromEnemy) {
         faceOnLevel(transform(), targetAt);
         faceOnLevel(target->transform(), transform().position());
-        index_ = world().random().range(0, 2);
-        if (a) {
-            a->setBool("Run", false);
-            a->setBool("Fight", index_ == 0);
-            a->setBool("Kick", index_ == 1);
-        }
-        setHitColliders(HitColliders, true);
+        index_ = strike(world(), a, HitColliders);
     } else {
-        if (a) {
-            a->setBool("Fight", false);
-            a->setBool("Kick", false);
-        }
+        holdBlows(a);
         setHitColliders(HitColliders, false);
     }
     if (!healthy) {
-        if (a) {
-            a->setBool("Run", false);
-            a->setBool("Fight", false);
-            a->setBool("Kick", false);
-        }
-        setAgent(false);
+        standDown(a);
+        setAgentOn(agent, false);
         setHitColliders(HitColliders, false);
     }
     if (agent && agent->enabled()) {
@@ -132,23 +98,16 @@ void pedestriansController::onFrame() {
 void pedestriansController::Die() {
     if (mDead) return;
     mDead = true;
-    if (auto* a = anim.get()) {
-        world().log().info("Dead");
-        a->setTrigger("Dead");
-        a->setBool("Run", false);
-        a->setBool("Fight", false);
-        a->setBool("Kick", false);
-        if (a->hasParameter("Speed")) a->setFloat("Speed", 0);
-    }
-    setAgent(false);
+    fallDead(world(), anim.get());
+    if (auto* a = anim.get(); a && a->hasParameter("Speed")) a->setFloat("Speed", 0);
+    setAgentOn(navAgent.get(), false);
     if (auto* walker = getComponent<kits::vehicle::WalkerAI>()) walker->setEnabled(false);
     setHitColliders(HitColliders, false);
     invoke("disableObject", kGoneAfterDeath);
 }
 
 void pedestriansController::disableObject() {
-    if (!purseObject.empty())
-        world().templates().create(purseObject, transform().position(), transform().rotation());
+    dropPurse(world(), purseObject, transform());
     world().destroy(gameObject());
 }
 

@@ -50,7 +50,6 @@ class pedestriansController : public engine::Component, public Defeatable {
 
   private:
     void calmDown();
-    void setAgent(bool on);
 
     engine::Ref<pedestriansDamage> mDamage;
     bool mDead = false;

@@ -12,8 +12,6 @@
 namespace game::world {
 
 namespace {
-constexpr float kStoppingDistance = 1;
-constexpr float kChaseSpeed = 3.5f;
 constexpr float kGoneAfterDeath = 3;
 }  // namespace
 
@@ -28,36 +26,17 @@ void robberScrip::onStart() {
     if (auto* agent = navAgent.get()) agent->setUpdateRotation(false);
 }
 
-void robberScrip::setAgent(bool on) {
-    if (auto* agent = navAgent.get(); agent && agent->enabled() != on) agent->setEnabled(on);
-}
-
-void robberScrip::idle() {
-    if (auto* a = anim.get()) {
-        a->setBool("Run", false);
-        a->setBool("Fight", false);
-        a->setBool("Kick", false);
-    }
-    setHitColliders(HitColliders, false);
-    if (auto* agent = navAgent.get(); agent && agent->enabled() && agent->hasPath())
-        agent->resetPath();
-}
-
 void robberScrip::onFrame() {
     if (mDead) return;
     if (!present(Target)) {
-        idle();
+        standIdle(anim.get(), navAgent.get(), HitColliders);
         return;
     }
     EnemyDamage* damage = mDamage.get();
     auto* agent = navAgent.get();
     auto* a = anim.get();
     if (damage && damage->enemyScaleUp) {
-        if (agent) {
-            if (agent->stoppingDistance() != kStoppingDistance)
-                agent->setStoppingDistance(kStoppingDistance);
-            if (agent->speed() != kChaseSpeed) agent->setSpeed(kChaseSpeed);
-        }
+        setChargePace(agent);
         distanceFromEnemy = distanceFromPlayer;
     }
     const bool healthy = !damage || damage->Health > 0;
@@ -66,37 +45,18 @@ void robberScrip::onFrame() {
     const float d = glm::distance(transform().position(), targetAt);
 
     if (d > distanceFromPlayer) {
-        if (a) {
-            a->setBool("Run", true);
-            a->setBool("Fight", false);
-            a->setBool("Kick", false);
-        }
-        if (damage && healthy) setAgent(true);
+        runAtTarget(a);
+        if (damage && healthy) setAgentOn(agent, true);
     }
     if (d < distanceFromEnemy) {
         faceOnLevel(transform(), targetAt);
         if (heroMayBeTurned()) faceOnLevel(target->transform(), transform().position());
-        index_ = world().random().range(0, 2);
-        if (a) {
-            a->setBool("Run", false);
-            a->setBool("Fight", index_ == 0);
-            a->setBool("Kick", index_ == 1);
-        }
-        setHitColliders(HitColliders, true);
+        index_ = strike(world(), a, HitColliders);
     } else {
-        if (a) {
-            a->setBool("Fight", false);
-            a->setBool("Kick", false);
-        }
+        holdBlows(a);
         setHitColliders(HitColliders, false);
     }
-    if (!healthy) {
-        if (a) {
-            a->setBool("Run", false);
-            a->setBool("Fight", false);
-        }
-        setAgent(false);
-    }
+    if (!healthy) haltBeaten(a, agent);
     if (agent && agent->enabled()) {
         // It runs at its target, facing the way it runs until it is close enough to strike.
         if (d >= distanceFromEnemy) faceOnLevel(transform(), targetAt);
@@ -107,22 +67,15 @@ void robberScrip::onFrame() {
 void robberScrip::Die() {
     if (mDead) return;
     mDead = true;
-    if (auto* a = anim.get()) {
-        world().log().info("Dead");
-        a->setTrigger("Dead");
-        a->setBool("Run", false);
-        a->setBool("Fight", false);
-        a->setBool("Kick", false);
-    }
-    setAgent(false);
+    fallDead(world(), anim.get());
+    setAgentOn(navAgent.get(), false);
     if (auto* walker = getComponent<kits::vehicle::WalkerAI>()) walker->setEnabled(false);
     setHitColliders(HitColliders, false);
     invoke("disableObject", kGoneAfterDeath);
 }
 
 void robberScrip::disableObject() {
-    if (!purseObject.empty())
-        world().templates().create(purseObject, transform().position(), transform().rotation());
+    dropPurse(world(), purseObject, transform());
     if (auto* marker = getComponent<kits::markers::ScreenMarker>()) marker->hide();
     gameObject().setActive(false);
     if (auto* controller = flow::activeController(world())) controller->countEnemies();

@@ -42,9 +42,6 @@ class robberScrip : public engine::Component, public Defeatable {
     bool defeated() const override { return mDead; }
 
   private:
-    void idle();
-    void setAgent(bool on);
-
     engine::Ref<EnemyDamage> mDamage;
     bool mDead = false;
 };

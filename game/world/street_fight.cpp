@@ -1,12 +1,15 @@
 #include "game/world/street_fight.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/fx/particle_system.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/collider.h"
 #include "game/flow/career_game_play_manager.h"
 #include "game/player/move_behaviour.h"
 #include "game/player/third_person_character.h"
@@ -25,6 +28,8 @@ constexpr int kSparkBurst = 14;
 // How far the chased point moves before the path is planned again.
 constexpr float kReplanDistance = 0.3f;
 constexpr float kReplanHeight = 1.5f;
+constexpr float kChargeStoppingDistance = 1;
+constexpr float kChargeSpeed = 3.5f;
 }  // namespace
 
 GameObject* heroBody(engine::World& world) {
@@ -66,6 +71,75 @@ void setHitColliders(const std::vector<engine::Ref<GameObject>>& limbs, bool on)
                 if (box->enabled() != on) box->setEnabled(on);
 }
 
+void standDown(engine::anim::Animator* anim) {
+    if (!anim) return;
+    anim->setBool("Run", false);
+    anim->setBool("Fight", false);
+    anim->setBool("Kick", false);
+}
+
+void runAtTarget(engine::anim::Animator* anim) {
+    if (!anim) return;
+    anim->setBool("Run", true);
+    anim->setBool("Fight", false);
+    anim->setBool("Kick", false);
+}
+
+void holdBlows(engine::anim::Animator* anim) {
+    if (!anim) return;
+    anim->setBool("Fight", false);
+    anim->setBool("Kick", false);
+}
+
+int strike(engine::World& world, engine::anim::Animator* anim,
+           const std::vector<engine::Ref<GameObject>>& limbs) {
+    const int blow = world.random().range(0, 2);
+    if (anim) {
+        anim->setBool("Run", false);
+        anim->setBool("Fight", blow == 0);
+        anim->setBool("Kick", blow == 1);
+    }
+    setHitColliders(limbs, true);
+    return blow;
+}
+
+void fallDead(engine::World& world, engine::anim::Animator* anim) {
+    if (!anim) return;
+    world.log().info("Dead");
+    anim->setTrigger("Dead");
+    standDown(anim);
+}
+
+void setAgentOn(engine::nav::NavMeshAgent* agent, bool on) {
+    if (agent && agent->enabled() != on) agent->setEnabled(on);
+}
+
+void haltBeaten(engine::anim::Animator* anim, engine::nav::NavMeshAgent* agent) {
+    if (anim) {
+        anim->setBool("Run", false);
+        anim->setBool("Fight", false);
+    }
+    setAgentOn(agent, false);
+}
+
+void setChargePace(engine::nav::NavMeshAgent* agent) {
+    if (!agent) return;
+    if (agent->stoppingDistance() != kChargeStoppingDistance)
+        agent->setStoppingDistance(kChargeStoppingDistance);
+    if (agent->speed() != kChargeSpeed) agent->setSpeed(kChargeSpeed);
+}
+
+void stopChasing(engine::nav::NavMeshAgent* agent) {
+    if (agent && agent->enabled() && agent->hasPath()) agent->resetPath();
+}
+
+void standIdle(engine::anim::Animator* anim, engine::nav::NavMeshAgent* agent,
+               const std::vector<engine::Ref<GameObject>>& limbs) {
+    standDown(anim);
+    setHitColliders(limbs, false);
+    stopChasing(agent);
+}
+
 void chase(engine::nav::NavMeshAgent& agent, const Vec3& point) {
     if (agent.hasPath() || agent.pathPending()) {
         const Vec3 d = agent.destination() - point;
@@ -97,6 +171,36 @@ void playHitEffect(GameObject& self, const GameObject* target) {
     }
 }
 
+void fillHealthBar(const engine::Ref<GameObject>& bar, float health, float maxHealth) {
+    if (GameObject* o = bar.get()) {
+        const float fill = maxHealth > 0 ? std::max(health, 0.0f) / maxHealth : 0.0f;
+        o->transform().setLocalScale(Vec3(fill, 1, 1));
+    }
+}
+
+bool heroBlowLands(const engine::physics::Collider& other, bool open,
+                   const engine::Ref<GameObject>& hero) {
+    if (!open || !other.gameObject().compareTag("PlayerHand")) return false;
+    const GameObject* body = hero.get();
+    return body && heroStriking(*body);
+}
+
+void playSound(GameObject* object) {
+    if (object)
+        if (auto* source = object->getComponent<engine::audio::AudioSource>()) source->play();
+}
+
+int pickUpTo(engine::World& world, std::size_t count, int choices) {
+    const int n = std::min(choices, static_cast<int>(count));
+    return n > 0 ? world.random().range(0, n) : -1;
+}
+
+void playOneOf(engine::World& world, const std::vector<engine::Ref<GameObject>>& sounds,
+               int choices) {
+    if (const int i = pickUpTo(world, sounds.size(), choices); i >= 0)
+        playSound(sounds[static_cast<std::size_t>(i)].get());
+}
+
 void disableBoxColliders(GameObject& self) {
     for (auto* box : self.getComponentsInChildren<engine::physics::BoxCollider>(true))
         box->setEnabled(false);
@@ -108,6 +212,15 @@ void showHealthBar(const engine::Ref<GameObject>& bar, GameObject& self, bool on
     engine::Transform* parent = o->transform().parent();
     GameObject* frame = parent && &parent->gameObject() != &self ? &parent->gameObject() : o;
     if (frame->activeSelf() != on) frame->setActive(on);
+}
+
+void endFight(GameObject& self, const engine::Ref<GameObject>& bar) {
+    disableBoxColliders(self);
+    showHealthBar(bar, self, false);
+}
+
+void dropPurse(engine::World& world, const std::string& purse, const engine::Transform& at) {
+    if (!purse.empty()) world.templates().create(purse, at.position(), at.rotation());
 }
 
 void countKill(engine::World& world) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "engine/anim/animator.h"
 #include "engine/anim/controller_loader.h"
@@ -143,54 +144,58 @@ GameObject& follower(engine::World& world, GameObject& root, const std::string& 
     return o;
 }
 
+// A trimming worn on one bone: a follower of the bone drawn with `mesh`.
+GameObject& trimming(engine::World& world, GameObject& root, const std::string& name,
+                     engine::anim::HumanoidRig& rig, Bone bone, float along, const Vec3& offset,
+                     render::MeshPtr mesh, render::MaterialPtr material) {
+    GameObject& o = follower(world, root, name, rig, bone, along, offset);
+    o.addComponent<render::MeshRenderer>(std::move(mesh), std::move(material));
+    return o;
+}
+
+// Two eyes on the head, mirrored across the face; `at` places the right one.
+void addEyes(engine::World& world, GameObject& root, engine::anim::HumanoidRig& rig, const Vec3& at,
+             const render::MeshPtr& mesh, const render::MaterialPtr& material) {
+    for (float side : {-1.0f, 1.0f})
+        trimming(world, root, "Eye", rig, Bone::Head, 0.5f, Vec3(at.x * side, at.y, at.z), mesh,
+                 material);
+}
+
 // What makes each kind read at a glance beyond colour: the thug's cap, the alien's antennae
 // and glowing eyes, the zombie's sickly glow.
 void addTrimmings(engine::World& world, GameObject& root, engine::anim::HumanoidRig& rig, Look look,
                   const Build& b) {
     switch (look) {
         case Look::Thug: {
-            GameObject& cap = follower(world, root, "Cap", rig, Bone::Head, 0.75f);
-            cap.addComponent<render::MeshRenderer>(
-                render::Mesh::cylinder(0.14f, 0.08f, 16),
-                render::Material::coloured(Vec4(0.85f, 0.1f, 0.1f, 1)));
+            trimming(world, root, "Cap", rig, Bone::Head, 0.75f, Vec3(0),
+                     render::Mesh::cylinder(0.14f, 0.08f, 16),
+                     render::Material::coloured(Vec4(0.85f, 0.1f, 0.1f, 1)));
             break;
         }
         case Look::Alien: {
             auto antenna = render::Material::coloured(Vec4(0.2f, 1.0f, 0.5f, 1));
             antenna->emission = Vec3(0.1f, 0.6f, 0.3f);
             for (float side : {-1.0f, 1.0f}) {
-                GameObject& a = follower(world, root, "Antenna", rig, Bone::Head, 1.0f,
-                                         Vec3(0.08f * side, 0.1f, 0));
-                a.addComponent<render::MeshRenderer>(render::Mesh::cylinder(0.015f, 0.22f, 8),
-                                                     antenna);
-                GameObject& tip = follower(world, root, "AntennaTip", rig, Bone::Head, 1.0f,
-                                           Vec3(0.08f * side, 0.22f, 0));
-                tip.addComponent<render::MeshRenderer>(render::Mesh::sphere(0.04f, 10, 8), antenna);
+                trimming(world, root, "Antenna", rig, Bone::Head, 1.0f, Vec3(0.08f * side, 0.1f, 0),
+                         render::Mesh::cylinder(0.015f, 0.22f, 8), antenna);
+                trimming(world, root, "AntennaTip", rig, Bone::Head, 1.0f,
+                         Vec3(0.08f * side, 0.22f, 0), render::Mesh::sphere(0.04f, 10, 8), antenna);
             }
-            auto eyes = render::Material::coloured(Vec4(0.05f, 0.05f, 0.05f, 1));
-            for (float side : {-1.0f, 1.0f}) {
-                GameObject& e = follower(world, root, "Eye", rig, Bone::Head, 0.5f,
-                                         Vec3(0.07f * side, 0, 0.15f));
-                e.addComponent<render::MeshRenderer>(render::Mesh::sphere(0.05f, 10, 8), eyes);
-            }
+            addEyes(world, root, rig, Vec3(0.07f, 0, 0.15f), render::Mesh::sphere(0.05f, 10, 8),
+                    render::Material::coloured(Vec4(0.05f, 0.05f, 0.05f, 1)));
             break;
         }
         case Look::Zombie: {
             auto eyes = render::Material::coloured(Vec4(1, 0.9f, 0.2f, 1));
             eyes->emission = Vec3(0.8f, 0.6f, 0.1f);
-            for (float side : {-1.0f, 1.0f}) {
-                GameObject& e = follower(world, root, "Eye", rig, Bone::Head, 0.5f,
-                                         Vec3(0.05f * side, 0.02f, 0.11f));
-                e.addComponent<render::MeshRenderer>(render::Mesh::sphere(0.025f, 8, 6), eyes);
-            }
+            addEyes(world, root, rig, Vec3(0.05f, 0.02f, 0.11f), render::Mesh::sphere(0.025f, 8, 6),
+                    eyes);
             break;
         }
         case Look::Robber: {
-            GameObject& bag =
-                follower(world, root, "LootBag", rig, Bone::Chest, 0.4f, Vec3(0, 0, -0.2f));
-            bag.addComponent<render::MeshRenderer>(
-                render::Mesh::sphere(0.2f, 12, 8),
-                render::Material::coloured(Vec4(0.55f, 0.45f, 0.3f, 1)));
+            trimming(world, root, "LootBag", rig, Bone::Chest, 0.4f, Vec3(0, 0, -0.2f),
+                     render::Mesh::sphere(0.2f, 12, 8),
+                     render::Material::coloured(Vec4(0.55f, 0.45f, 0.3f, 1)));
             break;
         }
         case Look::Civilian:
