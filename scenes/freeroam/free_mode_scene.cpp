@@ -25,6 +25,7 @@
 #include "scenes/career/mission_vehicle.h"
 #include "scenes/city/city_builder.h"
 #include "scenes/data_files.h"
+#include "scenes/freeroam/commercial_break.h"
 #include "scenes/freeroam/free_mission_points.h"
 #include "scenes/levels/level_loader.h"
 #include "scenes/levels/mission_point.h"
@@ -165,6 +166,8 @@ void buildFreeRoamScene(World& world) {
             handler->fadeImage = fade->getComponent<engine::ui::Image>();
     }
     ui::canvas(world, "markerCanvas", -1).addComponent<kits::markers::MarkerOverlay>();
+    buildCommercialBreak(world, m,
+                         dataValue(data, "/commercialBreakSeconds", 120.0f, log, kFreeFile));
     if (auto* control = m.gameCanvas->getComponent<kits::vehicle::VehicleControl>())
         control->vehicleCamera = cameraRig.getComponent<kits::vehicle::VehicleCamera>();
 
