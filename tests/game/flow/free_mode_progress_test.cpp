@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"CurrentLevel12", 0}, {"levelsCheck", 0}, {"CutScene0", 0}},
                  -1,
                  false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct ReadCase {
     const char* name;
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                  7,
                  -1,
                  true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FreeModeRestart, ArmsTheCutSceneMissionsNotYetDone) {
     Store s({{"CutScene0", 2}, {"CutScene1", 0}});
