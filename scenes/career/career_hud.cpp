@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/flow/career_game_play_manager.h"
+#include "game/flow/game_controller.h"
 #include "game/flow/statement.h"
 #include "game/frontend/game_ui.h"
 #include "game/player/player_handler.h"
@@ -32,19 +33,21 @@ constexpr ui::Colour kGreen{0.15f, 0.65f, 0.25f, 1};
 constexpr Vec2 kSlot{hero::kSlotSize, hero::kSlotSize};
 
 // Buttons hold a weak handle: a click after the controller has gone does nothing.
-template <class Fn>
-std::function<void()> on(CareerGamePlayManager& m, Fn fn) {
-    return [ref = Ref<CareerGamePlayManager>(m), fn] {
-        if (CareerGamePlayManager* c = ref.get()) (c->*fn)();
+template <class Controller, class Fn>
+std::function<void()> on(Controller& m, Fn fn) {
+    return [ref = Ref<Controller>(m), fn] {
+        if (Controller* c = ref.get()) (c->*fn)();
     };
 }
 
-void buildGameCanvas(World& world, CareerGamePlayManager& m, Statement& s) {
+template <class Controller>
+void buildGameCanvas(World& world, Controller& m, Statement& s) {
     GameObject& canvas = ui::canvas(world, "gameCanvas", 0);
     m.gameCanvas = canvas;
-    m.pauseBtn = ui::button(canvas, "pauseBtn", "II", {{1, 1}, {-100, -70}, {80, 80}},
-                            on(m, &CareerGamePlayManager::pauseButton))
-                     .gameObject();
+    GameObject& pause = ui::button(canvas, "pauseBtn", "II", {{1, 1}, {-100, -70}, {80, 80}},
+                                   on(m, &Controller::pauseButton))
+                            .gameObject();
+    if constexpr (requires { m.pauseBtn; }) m.pauseBtn = pause;
     m.coinText = ui::label(canvas, "coinText", "0", 32, {{1, 1}, {-240, -70}, {160, 50}});
     m.staminaBar = ui::bar(canvas, "staminaBar", {{0, 1}, {215, -50}, {300, 22}},
                            {0.2f, 0.75f, 1.0f, 1}, 1.0f);
@@ -79,8 +82,8 @@ void buildGameCanvas(World& world, CareerGamePlayManager& m, Statement& s) {
     // A kit button, so a finger or the mouse holds it down (a plain button only clicks).
     GameObject& hose = ui::kitButton(hud, "fireButton", "HOSE",
                                      {{1, 0}, hero::controlSlot(0, 2), kSlot}, "Hose", kGreen);
-    hose.addComponent<HoldBinding>("Hose", on(m, &CareerGamePlayManager::Hosingtrue),
-                                   on(m, &CareerGamePlayManager::Hosingfalse));
+    hose.addComponent<HoldBinding>("Hose", on(m, &Controller::Hosingtrue),
+                                   on(m, &Controller::Hosingfalse));
     hose.setActive(false);
     m.fireButton = hose;
 
@@ -148,7 +151,8 @@ void buildGameCanvas(World& world, CareerGamePlayManager& m, Statement& s) {
     s.startBtnHead = head.gameObject();
 }
 
-void buildPanels(World& world, CareerGamePlayManager& m) {
+template <class Controller>
+void buildPanels(World& world, Controller& m) {
     GameObject& canvas = ui::canvas(world, "panelsCanvas", 10);
     auto outcome = [&](const std::string& name, const std::string& title,
                        ui::Colour colour) -> GameObject& {
@@ -158,32 +162,34 @@ void buildPanels(World& world, CareerGamePlayManager& m) {
     };
     GameObject& success = outcome("successPanel", "MISSION COMPLETE", {0.3f, 1, 0.4f, 1});
     ui::button(success, "sceneNextButton", "NEXT", {{0.5f, 0}, {150, 70}, {200, 64}},
-               on(m, &CareerGamePlayManager::sceneNextButton), kGreen);
+               on(m, &Controller::sceneNextButton), kGreen);
     ui::button(success, "restartButton", "RETRY", {{0.5f, 0}, {-150, 70}, {200, 64}},
-               on(m, &CareerGamePlayManager::restartButton));
-    ui::button(success, "RewardVideo", "FREE COINS", {{0.5f, 0.5f}, {0, 0}, {260, 64}},
-               on(m, &CareerGamePlayManager::RewardVideo), {0.85f, 0.6f, 0.1f, 1});
+               on(m, &Controller::restartButton));
+    // Free mode offers no coin video behind its success panel.
+    if constexpr (requires { m.RewardVideo(); })
+        ui::button(success, "RewardVideo", "FREE COINS", {{0.5f, 0.5f}, {0, 0}, {260, 64}},
+                   on(m, &Controller::RewardVideo), {0.85f, 0.6f, 0.1f, 1});
     m.successPanel = success;
 
     GameObject& fail = outcome("failPanel", "MISSION FAILED", {1, 0.35f, 0.3f, 1});
     ui::button(fail, "restartButton", "RETRY", {{0.5f, 0}, {-150, 70}, {200, 64}},
-               on(m, &CareerGamePlayManager::restartButton));
+               on(m, &Controller::restartButton));
     ui::button(fail, "homeButton", "HOME", {{0.5f, 0}, {150, 70}, {200, 64}},
-               on(m, &CareerGamePlayManager::homeButton));
+               on(m, &Controller::homeButton));
     m.failPanel = fail;
 
     GameObject& pause = outcome("pausePanel", "PAUSED", ui::Colour::white());
     ui::button(pause, "resumeButton", "RESUME", {{0.5f, 0.5f}, {0, 10}, {240, 64}},
-               on(m, &CareerGamePlayManager::resumeButton), kGreen);
+               on(m, &Controller::resumeButton), kGreen);
     ui::button(pause, "restartButton", "RESTART", {{0.5f, 0}, {-150, 70}, {200, 64}},
-               on(m, &CareerGamePlayManager::restartButton));
+               on(m, &Controller::restartButton));
     ui::button(pause, "homeButton", "HOME", {{0.5f, 0}, {150, 70}, {200, 64}},
-               on(m, &CareerGamePlayManager::homeButton));
+               on(m, &Controller::homeButton));
     m.pausePanel = pause;
 
     GameObject& call = outcome("phoneCallPanel", "INCOMING CALL", {0.4f, 0.8f, 1, 1});
     ui::button(call, "attendCall", "ANSWER", {{0.5f, 0}, {0, 80}, {240, 70}},
-               on(m, &CareerGamePlayManager::attendCall), kGreen);
+               on(m, &Controller::attendCall), kGreen);
     m.phoneCallPanel = call;
 
     GameObject& award = outcome("dialogaward", "+500 COINS", {1, 0.85f, 0.2f, 1});
@@ -191,7 +197,10 @@ void buildPanels(World& world, CareerGamePlayManager& m) {
     ui::button(award, "closeAward", "OK", {{0.5f, 0}, {0, 70}, {200, 64}}, [awardRef] {
         if (GameObject* a = awardRef.get()) a->setActive(false);
     });
-    m.dialogaward = award;
+    if constexpr (requires { m.dialogaward; })
+        m.dialogaward = award;
+    else
+        m.dialogawardPanel = award;
 
     GameObject& permission = outcome("permissionPanel", "MAY I HELP YOU?", ui::Colour::white());
     m.permissionPanel = permission;
@@ -224,6 +233,11 @@ void buildPanels(World& world, CareerGamePlayManager& m) {
 }  // namespace
 
 void buildCareerHud(World& world, CareerGamePlayManager& m, Statement& s) {
+    buildGameCanvas(world, m, s);
+    buildPanels(world, m);
+}
+
+void buildFreeModeHud(World& world, game::flow::Game_Controller& m, Statement& s) {
     buildGameCanvas(world, m, s);
     buildPanels(world, m);
 }

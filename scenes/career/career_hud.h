@@ -8,6 +8,7 @@ class World;
 }
 namespace game::flow {
 class CareerGamePlayManager;
+class Game_Controller;
 class Statement;
 }  // namespace game::flow
 
@@ -15,5 +16,8 @@ namespace scenes {
 
 void buildCareerHud(engine::World& world, game::flow::CareerGamePlayManager& controller,
                     game::flow::Statement& statement);
+// The same interface for the free-roam scene's controller.
+void buildFreeModeHud(engine::World& world, game::flow::Game_Controller& controller,
+                      game::flow::Statement& statement);
 
 }  // namespace scenes

@@ -26,6 +26,7 @@
 #include "scenes/career/career_hud.h"
 #include "scenes/career/floating_popups.h"
 #include "scenes/career/hose_rig.h"
+#include "scenes/career/mission_vehicle.h"
 #include "scenes/city/city_builder.h"
 #include "scenes/data_files.h"
 #include "scenes/levels/level_loader.h"
@@ -84,23 +85,9 @@ void buildLevels(World& world, CareerGamePlayManager& m, const nlohmann::json& d
                                        &levelsRoot.transform(), labels[i], false));
 
     // Level 2: the mission vehicle and its destination.
-    GameObject& vehicle = world.createObject("missionVehicle");
-    vehicle.transform().setPosition(vec3(data, "/missionVehicle/position", {8, 0.6f, -27}, log));
-    vehicle.transform().setEulerAngles(
-        {0, dataValue(data, "/missionVehicle/yaw", 90.0f, log, kCareerFile), 0});
-    kits::vehicle::VehicleBuild car;
-    car.traffic = false;
-    car.despawner = false;
-    car.engineSound = true;
-    kits::vehicle::buildCar(vehicle, car);
-    vehicle.addComponent<game::world::completed>();
-    dressVehicle(vehicle, "police_car", car);
-    // Where the hero stands to get in: beside the driver's door, inside the entry volume.
-    world.createObject("driverDoor", &vehicle.transform())
-        .transform()
-        .setLocalPosition({-1.8f, -0.2f, 0});
-    vehicle.addComponent<kits::markers::ScreenMarker>().label = "Police car";
-    vehicle.setActive(false);
+    GameObject& vehicle =
+        buildMissionVehicle(world, vec3(data, "/missionVehicle/position", {8, 0.6f, -27}, log),
+                            dataValue(data, "/missionVehicle/yaw", 90.0f, log, kCareerFile));
     m.missionVehicle = vehicle;
 
     // The level being played, from its file; the goal markers go where it puts them.

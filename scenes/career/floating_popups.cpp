@@ -6,6 +6,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/flow/career_game_play_manager.h"
+#include "game/flow/game_controller.h"
 #include "game/world/floating_point.h"
 #include "game/world/floating_text.h"
 #include "game/world/point_on_worldf.h"
@@ -31,8 +32,8 @@ void HideAfterShown::onEnable() {
     invoke("hide", mSeconds, [this] { gameObject().setActive(false); });
 }
 
-void buildFloatingPopups(World& world, game::flow::CareerGamePlayManager& m) {
-    GameObject* canvas = m.gameCanvas.get();
+namespace {
+void buildPopupsOn(World& world, GameObject* canvas) {
     if (!canvas) {
         world.log().warn("Popups: no gameplay canvas; coins and fire numbers are not shown");
         return;
@@ -66,6 +67,15 @@ void buildFloatingPopups(World& world, game::flow::CareerGamePlayManager& m) {
     auto& fire = points.addComponent<game::world::PointOnWorldf>();
     fire.Canvas = *canvas;
     fire.Hitpoint_Canvas = kFirePopup;
+}
+}  // namespace
+
+void buildFloatingPopups(World& world, game::flow::CareerGamePlayManager& m) {
+    buildPopupsOn(world, m.gameCanvas.get());
+}
+
+void buildFloatingPopups(World& world, game::flow::Game_Controller& m) {
+    buildPopupsOn(world, m.gameCanvas.get());
 }
 
 }  // namespace scenes

@@ -10,7 +10,8 @@ class World;
 }
 namespace game::flow {
 class CareerGamePlayManager;
-}
+class Game_Controller;
+}  // namespace game::flow
 
 namespace scenes {
 
@@ -25,5 +26,6 @@ class HideAfterShown : public engine::Component {
 };
 
 void buildFloatingPopups(engine::World& world, game::flow::CareerGamePlayManager& controller);
+void buildFloatingPopups(engine::World& world, game::flow::Game_Controller& controller);
 
 }  // namespace scenes

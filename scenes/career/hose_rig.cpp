@@ -7,6 +7,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/flow/career_game_play_manager.h"
+#include "game/flow/game_controller.h"
 #include "game/state/layers.h"
 #include "game/world/hose.h"
 #include "game/world/water_hose_particles.h"
@@ -43,13 +44,11 @@ fx::ParticleSystem& water(GameObject& nozzle, const char* name, float size, floa
     return jet;
 }
 
-}  // namespace
-
-void buildHoseRig(World& world, game::flow::CareerGamePlayManager& m) {
-    GameObject* hero = m.player.get();
+// The nozzle in the hero's hands, or null without a hero.
+GameObject* buildNozzle(World& world, GameObject* hero) {
     if (!hero) {
         world.log().warn("Hose: no hero to carry it; the fire levels have no water");
-        return;
+        return nullptr;
     }
     GameObject& nozzle = world.createObject("waterParticles", &hero->transform());
     nozzle.setLayer(layers::Player);
@@ -83,7 +82,17 @@ void buildHoseRig(World& world, game::flow::CareerGamePlayManager& m) {
     hose.hoseWaterSystems = {jet, spray};
     hose.systemRenderer = spray;
     nozzle.setActive(false);
-    m.waterParticles = nozzle;
+    return &nozzle;
+}
+
+}  // namespace
+
+void buildHoseRig(World& world, game::flow::CareerGamePlayManager& m) {
+    if (GameObject* nozzle = buildNozzle(world, m.player.get())) m.waterParticles = *nozzle;
+}
+
+void buildHoseRig(World& world, game::flow::Game_Controller& m) {
+    if (GameObject* nozzle = buildNozzle(world, m.player.get())) m.waterParticles = *nozzle;
 }
 
 }  // namespace scenes

@@ -9,10 +9,12 @@ class World;
 }
 namespace game::flow {
 class CareerGamePlayManager;
-}
+class Game_Controller;
+}  // namespace game::flow
 
 namespace scenes {
 
 void buildHoseRig(engine::World& world, game::flow::CareerGamePlayManager& controller);
+void buildHoseRig(engine::World& world, game::flow::Game_Controller& controller);
 
 }  // namespace scenes

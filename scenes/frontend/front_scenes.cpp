@@ -4,6 +4,7 @@
 #include "scenes/career/career_hero.h"
 #include "scenes/city/city_builder.h"
 #include "scenes/data_files.h"
+#include "scenes/freeroam/free_mode_scene.h"
 #include "scenes/services.h"
 
 namespace scenes {
@@ -11,13 +12,7 @@ namespace scenes {
 using namespace engine;
 
 void buildFreeModeScene(World& world) {
-    addSingleInstances(world);
-    Log& log = world.log();
-    const nlohmann::json data = loadData("career/career.json", log);
-    buildCity(world, cityLayoutFrom(data.value("city", nlohmann::json::object()), log,
-                                    "career/career.json"));
-    GameObject& hero = buildCareerHero(world, {0, 0.3f, -27});
-    buildCareerCamera(world, hero);
+    buildFreeRoamScene(world);
 }
 
 }  // namespace scenes
