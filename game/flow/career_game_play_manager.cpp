@@ -192,7 +192,9 @@ void CareerGamePlayManager::ClearUI(bool check) {
         show(completeUI, false);
         return;
     }
-    show(completeUI, true);
+    // The walking controls come back only on foot; while he drives the HUD switch keeps the
+    // driving ones alone on screen, and gives the walking ones back when he gets out.
+    show(completeUI, !inVehicle());
     if (!inVehicle())
         if (auto* p = player.get())
             if (auto* manager = p->getComponent<BehaviourManager>()) manager->setEnabled(true);
