@@ -6,8 +6,10 @@
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/frontend/selection_controller.h"
+#include "game/frontend/selection_item_marks.h"
 #include "game/state/prefs.h"
 #include "scenes/data_files.h"
 #include "scenes/frontend/front_widgets.h"
@@ -60,6 +62,9 @@ void buildSelectionScreen(World& world, const SelectionScreen& screen) {
         bigButton(card, std::string(kFamilies[f].key) + "Btn", texts(kFamilies[f].key),
                   {{0.5f, 1}, {tabX[f], -115}, {240, 70}}, on(c, views[f]), kBlue, 28);
 
+    auto& marks = panel.addComponent<game::frontend::SelectionItemMarks>();
+    marks.selection = c;
+    marks.ownedText = texts("owned");
     // One row of item buttons per family, shown with its tab.
     for (int f = 0; f < 3; ++f) {
         const Family& fam = kFamilies[f];
@@ -76,9 +81,17 @@ void buildSelectionScreen(World& world, const SelectionScreen& screen) {
             const std::string name =
                 dataValue(data, at + "/name", std::to_string(i + 1), log, texts.file());
             prices.push_back(dataValue(data, at + "/price", std::int32_t{0}, log, texts.file()));
-            bigButton(row, std::string(fam.key) + std::to_string(i), name,
-                      {{0.5f, 0.5f}, {first + step * static_cast<float>(i), 0}, {124, 80}},
-                      on(c, [i](SelectionController& s) { s.changeIndex(i); }), kGrey, 20);
+            auto& button =
+                bigButton(row, std::string(fam.key) + std::to_string(i), name,
+                          {{0.5f, 0.5f}, {first + step * static_cast<float>(i), 0}, {124, 84}},
+                          on(c, [i](SelectionController& s) { s.changeIndex(i); }), kGrey, 20);
+            // The name above, and under it "OWNED" or the price.
+            GameObject& o = button.gameObject();
+            if (auto* rt =
+                    o.transform().child(0).gameObject().getComponent<engine::ui::RectTransform>())
+                rt->setAnchoredPosition({0, 14});
+            auto& note = ui::label(o, "note", "", 18, {{0.5f, 0}, {0, 20}, {120, 26}}, kGold);
+            marks.families[f].push_back({o.getComponent<engine::ui::Image>(), note});
         }
     }
 
