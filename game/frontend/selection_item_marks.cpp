@@ -28,6 +28,8 @@ void SelectionItemMarks::onFrame() {
                 b->setColour(index == chosen[f] ? chosenColour : otherColour);
             auto* note = families[f][i].note.get();
             if (!note) continue;
+            // Gold reads on grey, white on the chosen item's orange.
+            note->setColour(index == chosen[f] ? engine::ui::Colour::white() : noteColour);
             if (prefs::isOwned(store, prefixes[f], index))
                 note->setText(ownedText);
             else if (i < prices[f]->size())

@@ -30,6 +30,7 @@ class SelectionItemMarks : public engine::Component {
     std::vector<Item> families[3];
     engine::ui::Colour chosenColour{0.96f, 0.55f, 0.12f, 1};
     engine::ui::Colour otherColour{0.32f, 0.35f, 0.42f, 1};
+    engine::ui::Colour noteColour{1.0f, 0.82f, 0.2f, 1};
     std::string ownedText = "OWNED";
 
     void onFrame() override;

@@ -84,13 +84,13 @@ void buildSelectionScreen(World& world, const SelectionScreen& screen) {
             auto& button =
                 bigButton(row, std::string(fam.key) + std::to_string(i), name,
                           {{0.5f, 0.5f}, {first + step * static_cast<float>(i), 0}, {124, 84}},
-                          on(c, [i](SelectionController& s) { s.changeIndex(i); }), kGrey, 20);
+                          on(c, [i](SelectionController& s) { s.changeIndex(i); }), kGrey, 26);
             // The name above, and under it "OWNED" or the price.
             GameObject& o = button.gameObject();
             if (auto* rt =
                     o.transform().child(0).gameObject().getComponent<engine::ui::RectTransform>())
                 rt->setAnchoredPosition({0, 14});
-            auto& note = ui::label(o, "note", "", 18, {{0.5f, 0}, {0, 20}, {120, 26}}, kGold);
+            auto& note = ui::label(o, "note", "", 26, {{0.5f, 0}, {0, 17}, {120, 30}}, kGold);
             marks.families[f].push_back({o.getComponent<engine::ui::Image>(), note});
         }
     }
@@ -120,7 +120,7 @@ void buildSelectionScreen(World& world, const SelectionScreen& screen) {
     // Each in a holder, so hiding one hides its shadow too.
     GameObject& video = ui::panel(card, "rewardVideoBtn", {{0.5f, 0}, {130, 60}, {280, 84}});
     bigButton(video, "rewardVideo", texts("video"), ui::kFill,
-              on(c, [](SelectionController& s) { s.rewardedVideoButton(); }), kOrange, 24);
+              on(c, [](SelectionController& s) { s.rewardedVideoButton(); }), kOrange, 26);
     c.rewardVideoBtn = video;
     GameObject& select = ui::panel(card, "selectPanel", {{0.5f, 0}, {380, 60}, {200, 84}});
     bigButton(select, "selectBtn", texts("select"), ui::kFill,
