@@ -192,7 +192,9 @@ void CareerGamePlayManager::ClearUI(bool check) {
         show(completeUI, false);
         return;
     }
-    show(completeUI, true);
+    // The walking controls come back only on foot; while he drives the HUD switch keeps the
+    // driving ones alone on screen, and gives the walking ones back when he gets out.
+    show(completeUI, !inVehicle());
     if (!inVehicle())
         if (auto* p = player.get())
             if (auto* manager = p->getComponent<BehaviourManager>()) manager->setEnabled(true);
@@ -401,7 +403,15 @@ void CareerGamePlayManager::ActiveLoading(std::string LevelName) {
 
 void CareerGamePlayManager::checkPlayerTexture() {
     const int chosen = frontend::SelectionController::checkPlayerSkinCost;
-    const int m = world().prefs().getInt(prefs::playersKey(chosen));
+    const std::string key = prefs::playersKey(chosen);
+    int m = world().prefs().getInt(key);
+    // A stored value that names no outfit (a price never paid, a damaged store) wears the
+    // default outfit rather than leaving the hero half dressed.
+    if (!PlayerMaterial.empty() && (m < 0 || m >= static_cast<int>(PlayerMaterial.size()))) {
+        world().log().warn("Outfit: \"{}\" holds {}, no outfit of {}; the default outfit is worn",
+                           key, m, PlayerMaterial.size());
+        m = 0;
+    }
     auto dress = [m](const Ref<engine::render::MeshRenderer>& mesh,
                      const std::vector<std::shared_ptr<engine::render::Material>>& list) {
         if (auto* r = mesh.get(); r && m >= 0 && m < static_cast<int>(list.size()))
@@ -413,24 +423,30 @@ void CareerGamePlayManager::checkPlayerTexture() {
 }
 
 namespace {
-// Shows item `chosen` when it is owned, else item 0. Nothing is switched off.
-void wearItem(engine::World& world, const std::string& key, int chosen,
+// Shows item `chosen` when it is owned, else item 0. Nothing is switched off. A chosen index
+// outside the list wears item 0 with one log line.
+void wearItem(engine::World& world, const char* family, const std::string& key, int chosen,
               const std::vector<Ref<GameObject>>& items) {
-    const bool owned = world.prefs().getInt(key) == chosen;
-    const int index = owned ? chosen : 0;
-    if (index >= 0 && index < static_cast<int>(items.size()))
-        if (GameObject* item = items[static_cast<std::size_t>(index)].get()) item->setActive(true);
+    if (items.empty()) return;
+    const int count = static_cast<int>(items.size());
+    int index = world.prefs().getInt(key) == chosen ? chosen : 0;
+    if (chosen < 0 || chosen >= count) {
+        world.log().warn("{}: item {} does not exist (0 to {}); the default is worn", family,
+                         chosen, count - 1);
+        index = 0;
+    }
+    if (GameObject* item = items[static_cast<std::size_t>(index)].get()) item->setActive(true);
 }
 }  // namespace
 
 void CareerGamePlayManager::checkPlayerGlasses() {
     const int g = frontend::SelectionController::checkPlayerGlassesCost;
-    wearItem(world(), prefs::playersGlassesKey(g), g, glassesList);
+    wearItem(world(), "Glasses", prefs::playersGlassesKey(g), g, glassesList);
 }
 
 void CareerGamePlayManager::checkPlayerHats() {
     const int h = frontend::SelectionController::checkPlayerHatCost;
-    wearItem(world(), prefs::playersHatsKey(h), h, hatList);
+    wearItem(world(), "Hat", prefs::playersHatsKey(h), h, hatList);
 }
 
 // ---- helpers ----

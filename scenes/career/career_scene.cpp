@@ -29,6 +29,7 @@
 #include "scenes/career/mission_vehicle.h"
 #include "scenes/city/city_builder.h"
 #include "scenes/data_files.h"
+#include "scenes/hero/hero_wardrobe.h"
 #include "scenes/levels/level_loader.h"
 #include "scenes/levels/mission_point.h"
 #include "scenes/services.h"
@@ -130,18 +131,16 @@ void buildCareerScene(World& world) {
     controllerObject.addComponent<game::flow::FocusPause>();
     m.player = hero;
     m.playerCamera = cameraRig;
-    // The outfits: cape and muffler colours by outfit index.
-    auto meshOf = [&](const char* path) -> Ref<render::MeshRenderer> {
-        GameObject* o = world.findIncludingInactive(path);
-        return o ? o->getComponentInChildren<render::MeshRenderer>(true) : nullptr;
-    };
-    m.CapeMesh = meshOf("hero/CapeMesh");
-    m.MufralMesh = meshOf("hero/MufralMesh");
-    for (const Vec4 c :
-         {Vec4(0.75f, 0.08f, 0.1f, 1), Vec4(0.1f, 0.2f, 0.7f, 1), Vec4(0.1f, 0.1f, 0.12f, 1)}) {
-        m.CapeMaterial.push_back(render::Material::coloured(c));
-        m.MufralMaterial.push_back(render::Material::coloured(c * 0.8f + Vec4(0, 0, 0, 0.2f)));
-    }
+    // The hero's wardrobe, dressed by the chosen outfit, glasses and hat at scene start.
+    hero::Wardrobe wardrobe = hero::buildWardrobe(world, hero);
+    m.PlayerMesh = wardrobe.suit;
+    m.CapeMesh = wardrobe.cape;
+    m.MufralMesh = wardrobe.muffler;
+    m.PlayerMaterial = std::move(wardrobe.suitMaterials);
+    m.CapeMaterial = std::move(wardrobe.capeMaterials);
+    m.MufralMaterial = std::move(wardrobe.mufflerMaterials);
+    m.glassesList = std::move(wardrobe.glasses);
+    m.hatList = std::move(wardrobe.hats);
 
     GameObject& statementObject = world.createObject("Statement");
     statementObject.addComponent<audio::AudioSource>();

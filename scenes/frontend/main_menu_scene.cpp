@@ -13,11 +13,11 @@
 #include "game/frontend/daily_reward_badge.h"
 #include "game/frontend/main_menu_script.h"
 #include "game/frontend/native_share_scrript.h"
-#include "game/frontend/selection_panel.h"
 #include "game/services/ads_manager.h"
 #include "scenes/data_files.h"
 #include "scenes/frontend/front_scenes.h"
 #include "scenes/frontend/front_widgets.h"
+#include "scenes/frontend/selection_screen.h"
 #include "scenes/services.h"
 
 namespace scenes {
@@ -26,7 +26,6 @@ using namespace engine;
 using game::frontend::Check_Daily_Reward;
 using game::frontend::MainMenu_Script;
 using game::frontend::NativeShareScrript;
-using game::frontend::SelectionPanel;
 
 namespace {
 
@@ -157,22 +156,6 @@ void buildMainMenuScene(World& world) {
     share.failedNote = texts("share_failed_note");
     shareBtn.onClick().add("share", on(share, &NativeShareScrript::shareImage));
 
-    // ---- the character selection, until the customisation screen comes ----
-    GameObject& selectionObject = world.createObject("SelectionPanel");
-    selectionObject.addComponent<audio::AudioSource>();
-    auto& gate = selectionObject.addComponent<SelectionPanel>();
-    GameObject& selCard =
-        ui::panel(selection, "card", {{0.5f, 0.45f}, {0, 0}, {820, 380}}, front::kCard);
-    ui::label(selCard, "title", texts("selection_title"), 44, {{0.5f, 1}, {0, -60}, {780, 60}},
-              front::kGold);
-    ui::label(selCard, "body", texts("selection_body"), 28, {{0.5f, 1}, {0, -150}, {740, 100}});
-    front::bigButton(selCard, "selectBtn", texts("select"), {{0.5f, 0}, {150, 80}, {260, 96}},
-                     on(gate, &SelectionPanel::selectBtn), front::kOrange, 34);
-    front::bigButton(selCard, "backBtn", texts("back"), {{0.5f, 0}, {-150, 80}, {260, 96}},
-                     on(gate, &SelectionPanel::backBtn), front::kGrey, 34);
-    gate.mainmenu = main;
-    gate.playerselection = selection;
-
     // ---- dialogs ----
     // High on the screen: the large banner shows at the bottom left with the dialog.
     GameObject& exitDialog = front::dialog(canvas, "dialogexit", texts("exit_title"),
@@ -205,12 +188,11 @@ void buildMainMenuScene(World& world) {
     // Drawn over the panels, so a claim or a video shows its coins at once.
     menu.coinsText = front::coinCounter(canvas, "coinsText");
     front::Loading loading = front::loadingPanel(canvas, texts("loading"));
-    gate.LoadingPanel = *loading.panel;
-    gate.LoadingBar = *loading.bar;
-    gate.LoadingText = *loading.text;
+    front::buildSelectionScreen(
+        world, {&selection, &main, loading.panel, loading.bar, loading.text, menu.coinsText.get()});
 
-    front::addMenuNavigation(
-        canvas, {"messageOk", "awardOk", "buttonNo", "dailyBackBtn", "backBtn", "exitBtn"});
+    front::addMenuNavigation(canvas, {"messageOk", "awardOk", "buttonNo", "dailyBackBtn",
+                                      "selectionBackBtn", "exitBtn"});
     menuObject.setActive(true);
 }
 

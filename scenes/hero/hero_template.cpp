@@ -199,6 +199,14 @@ GameObject& buildHero(World& world, const Vec3& position) {
     return hero;
 }
 
+GameObject& buildHeroModel(World& world, const Vec3& position) {
+    GameObject& model = world.createObject("heroModel");
+    model.transform().setPosition(position);
+    model.addComponent<engine::anim::Animator>(heroController(world.log()));
+    addBody(world, model);
+    return model;
+}
+
 GameObject& buildPlayerCamera(World& world, GameObject& hero) {
     world.beginBatch();
     GameObject& root = world.createObject("PlayerCamera");

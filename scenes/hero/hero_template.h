@@ -28,6 +28,9 @@ namespace scenes::hero {
 
 engine::GameObject& buildHero(engine::World& world, const engine::Vec3& position);
 engine::GameObject& buildPlayerCamera(engine::World& world, engine::GameObject& hero);
+// The hero for show (the customisation screen): his animated body, cape and muffler, with
+// no physics and no controls.
+engine::GameObject& buildHeroModel(engine::World& world, const engine::Vec3& position);
 
 // The start of the ground check the template gives the hero: long enough to find the floor
 // under a capsule resting on its collision margin.

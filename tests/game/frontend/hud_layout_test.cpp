@@ -12,6 +12,7 @@
 #include "game/frontend/game_ui.h"
 #include "game/state/global_script.h"
 #include "hud_layout_check.h"
+#include "kits/vehicle/seat.h"
 #include "scenes/career/career_scene.h"
 
 namespace {
@@ -49,6 +50,15 @@ const HudState kStates[] = {
              ui->enableUIVehicles();
          show(w, "getOutButton", true);
      }},
+    {"statement closed while driving",
+     [](World& w, CareerGamePlayManager& m) {
+         kits::vehicle::CarSeat::inCar = true;
+         if (auto* ui = m.gameCanvas->getComponent<game::frontend::GameUI>())
+             ui->enableUIVehicles();
+         show(w, "getOutButton", true);
+         show(w, "gameCanvas/statementPanel", false);
+         m.ClearUI(false);
+     }},
     {"hose and get in",
      [](World& w, CareerGamePlayManager& m) {
          show(w, "gameCanvas/statementPanel", false);
@@ -81,6 +91,7 @@ class HudLayout : public testing::TestWithParam<LayoutCase> {
     void TearDown() override {
         CareerGamePlayManager::instance.reset();
         game::state::Global_Script::CurrStatement = 0;
+        kits::vehicle::CarSeat::inCar = false;
     }
 };
 
