@@ -198,7 +198,9 @@ void Game_Controller::leveling() {
 }
 
 void Game_Controller::ClearUI(bool check) {
-    show(completeUI, !check);
+    // The walking controls come back only on foot, as in the career: at a wheel the HUD switch
+    // keeps the driving ones alone on screen.
+    show(completeUI, !check && !inVehicle());
     // The statement trigger stopped the hero while the statement played; he walks again with
     // the controls, unless he is at a wheel.
     if (!check && !inVehicle())
