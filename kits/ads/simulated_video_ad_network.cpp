@@ -27,9 +27,9 @@ struct SimulatedVideoAdNetwork::Shared {
         if (loading || ready) return;
         loading = true;
         ++loads;
-        const int generation = ++this->generation;
-        loop.after(settings.simulation.latencySeconds, [this, generation] {
-            if (generation != this->generation) return;
+        const int request = ++generation;
+        loop.after(settings.simulation.latencySeconds, [this, request] {
+            if (request != generation) return;
             loading = false;
             const bool online = world.device().reachability() != engine::Reachability::NotReachable;
             if (simulatedLoadOutcome(settings.simulation, random, online, gameId)) {

@@ -185,7 +185,7 @@ TEST_P(DamagedStore, IsMovedAsideWithItsBytesAndReplacedByAFreshStore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedStore, ::testing::ValuesIn(kDamages),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(DamagedStoreTwice, EachMovedAsideFileKeepsItsOwnBytes) {
     TempFolder folder;

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Corners, Alignment,
                                          AlignCase{"MiddleCenter", A::MiddleCenter, {50, 50}},
                                          AlignCase{"LowerLeft", A::LowerLeft, {10, 30}},
                                          AlignCase{"LowerCenter", A::LowerCenter, {50, 30}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(TextLayout, WrapsWordsAtTheRectangleWidth) {
     // Each word is 10 wide with its space 5 more: two words fit in 30, three do not.
