@@ -1,6 +1,6 @@
 #pragma once
 // Counts heap allocations by replacing the global operator new. Include it in exactly one
-// file of a benchmark program (each bench_*.cpp is a program of its own).
+// file of a program: each bench_*.cpp, and the frame allocation test.
 
 #include <atomic>
 #include <cstddef>

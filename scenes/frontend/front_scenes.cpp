@@ -1,5 +1,6 @@
 #include "scenes/frontend/front_scenes.h"
 
+#include <optional>
 #include <string>
 
 #include "engine/core/world.h"
@@ -29,13 +30,20 @@ class SplashAdvance : public Component {
     void onStart() override { invoke("next", 4); }
 };
 
-// Keeps a label showing the coin balance.
+// Keeps a label showing the coin balance; it is written out only when the balance changes.
 class CoinLabel : public Component {
   public:
     void onFrame() override {
-        if (auto* t = getComponent<engine::ui::Text>())
-            t->setText(std::to_string(world().prefs().getInt(prefs::kCoins)));
+        const int coins = world().prefs().getInt(prefs::kCoins);
+        if (coins == mShown) return;
+        if (auto* t = getComponent<engine::ui::Text>()) {
+            t->setText(std::to_string(coins));
+            mShown = coins;
+        }
     }
+
+  private:
+    std::optional<int> mShown;
 };
 
 GameObject& screen(World& world, const std::string& title) {

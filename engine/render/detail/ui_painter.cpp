@@ -131,6 +131,7 @@ void UiPainter::draw(World& world, Resolution screen, GpuCache& cache, FrameStat
             drawNode(node, cache);
         stats.uiNodes = static_cast<int>(uiSystem->drawList().size());
     }
+    mTextLayouts.endFrame();
     mList->PopClipRect();
     ImGui::End();
     ImGui::PopStyleVar(2);
@@ -306,11 +307,10 @@ void UiPainter::drawDefaultWidget(const ui::UiNode& node) {
 void UiPainter::drawText(const ui::UiNode& node) {
     const ui::Text& text = *node.text;
     if (text.displayedText().empty() || text.colour().a <= 0) return;
-    layoutText(text.displayedText(), text.runs(), node.rect, node.unitScale.y, text.alignment(),
-               mMetrics, mPlaced);
+    const auto& placed = mTextLayouts.layout(text, node.rect, node.unitScale.y, mMetrics);
     const ImU32 col = toU32(text.colour());
     const std::string& s = text.displayedText();
-    for (const PlacedText& p : mPlaced) {
+    for (const PlacedText& p : placed) {
         if (p.size <= 0) continue;
         mList->AddText(mFont, p.size, ImVec2(p.topLeft.x, mScreenHeight - p.topLeft.y), col,
                        s.data() + p.begin, s.data() + p.begin + p.length);

@@ -58,7 +58,7 @@ class UiPainter {
     ImDrawList* mList = nullptr;
     float mScreenHeight = 0;
     TextMetrics mMetrics;
-    std::vector<PlacedText> mPlaced;
+    TextLayoutCache mTextLayouts;
     std::unordered_map<std::string, TexturePtr> mSprites;
 };
 
