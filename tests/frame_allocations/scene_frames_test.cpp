@@ -111,7 +111,6 @@ TEST_P(SceneFrames, SettledHeadlessFramesAllocateNothing) {
     FrameRecord record;
     record.run([&] { game.world->frame(kFrameTime); });
     EXPECT_EQ(record.frames, 0) << scene << ": " << record.describe();
-                kCountedFrames);
 }
 
 TEST_P(SceneFrames, SettledWindowFramesAllocateNothing) {
