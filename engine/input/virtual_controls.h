@@ -48,7 +48,7 @@ class VirtualControls : public System {
     void releaseAll();
 
     // ---- frames ----
-    int order() const override { return -90; }
+    int order() const override { return system_order::kControlKits; }
     void sampleInput(World& world) override;
     // Advances one frame by hand.
     void sample();
