@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Fails when a file includes from a higher layer (engine -> kits -> game -> scenes -> app) or
 # names a backend header outside the engine. Prints one line per offending include.
+# check_layers.sh [ROOT]: the tree to check, by default this one.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "${1:-$(dirname "$0")/..}"
 
-sources=(engine kits game scenes app tests bench)
+sources=()
+for d in engine kits game scenes app tests bench; do [ -d "$d" ] && sources+=("$d"); done
 kinds=(--include='*.cpp' --include='*.h' --include='*.hpp' --include='*.inl')
 project='^[[:space:]]*#[[:space:]]*include[[:space:]]*"(engine|kits|game|scenes|app)/'
 backend='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](bullet/|btBullet|Bullet(Collision|Dynamics|Soft)?/|LinearMath/|recastnavigation/|Detour|Recast|SDL2?/|SDL[_.]|GL/|GLES[0-9]*/|EGL/|glad/|imgui|sqlite3|tiny_gltf)'
@@ -31,8 +33,8 @@ layering=$(grep -rnE "${kinds[@]}" "$project" "${sources[@]}" | awk -F: '
 
 # Only the engine, its tests and the benchmarks (which measure the raw libraries beside it)
 # may see a backend.
-backends=$(grep -rnE "${kinds[@]}" "$backend" kits game scenes app tests bench |
-    grep -vE '^(tests/engine|bench)/' | sed -E 's/^([^:]*:[^:]*):/\1: backend header outside the engine: /') || true
+backends=$(grep -rnE "${kinds[@]}" "$backend" "${sources[@]}" |
+    grep -vE '^(engine|tests/engine|bench)/' | sed -E 's/^([^:]*:[^:]*):/\1: backend header outside the engine: /') || true
 
 report=$(printf '%s\n%s\n' "$layering" "$backends" | sed '/^$/d')
 if [ -n "$report" ]; then
