@@ -142,7 +142,7 @@ struct City {
 };
 
 City& city() {
-    static City c = [] {
+    static City shared = [] {
         City c;
         WorldOptions wo;
         wo.headless = false;
@@ -228,7 +228,7 @@ City& city() {
         }
         return c;
     }();
-    return c;
+    return shared;
 }
 
 void BM_CityFrame(benchmark::State& state) {

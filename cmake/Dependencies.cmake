@@ -10,7 +10,12 @@ find_package(glm REQUIRED)
 find_package(OpenGL REQUIRED)
 
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
-pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(SDL2_MIXER REQUIRED SDL2_mixer)
+# SDL_mixer's package also asks for glibc feature macros that g++ sets anyway (_GNU_SOURCE);
+# taking only its paths and libraries lets audio share the libraries' precompiled header.
+add_library(sdl2_mixer INTERFACE)
+target_include_directories(sdl2_mixer INTERFACE ${SDL2_MIXER_INCLUDE_DIRS})
+target_link_libraries(sdl2_mixer INTERFACE ${SDL2_MIXER_LINK_LIBRARIES})
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(TINYGLTF REQUIRED IMPORTED_TARGET tinygltf)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and passes every test twice: once in a plain optimised
-# build (which also builds the benchmarks), once under AddressSanitizer and UBSan.
+# Installs what is missing, checks the layering, builds, and passes every test twice: once in
+# a plain optimised build (which also builds the benchmarks), once under AddressSanitizer and
+# UBSan; then the tests that run threads once more under ThreadSanitizer. Warnings fail every
+# build here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -9,24 +11,29 @@ jobs=${JOBS:-$(nproc)}
 
 run_suite() {
     local dir=$1
+    shift
     # Window tests need a display; give them a virtual one when there is none.
     if [ -z "${DISPLAY:-}" ]; then
-        xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+        xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir "$dir" -j "$jobs" --output-on-failure "$@"
     else
-        ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+        ctest --test-dir "$dir" -j "$jobs" --output-on-failure "$@"
     fi
 }
+
+echo "== layering =="
+scripts/check_layers.sh
 
 # Light optimisation and no debug info in the plain build, line tables only under the
 # sanitizers: the whole run stays short on a small machine.
 echo "== build (optimised) =="
-scripts/build.sh build-test -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1
+scripts/build.sh build-test -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 \
+    -DSUPERHERO_WERROR=ON
 echo "== tests =="
 run_suite build-test
 
 echo "== build (AddressSanitizer + UBSan) =="
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
-    -DSUPERHERO_SANITIZE=ON -DSUPERHERO_BENCH=OFF
+    -DSUPERHERO_SANITIZE=ON -DSUPERHERO_BENCH=OFF -DSUPERHERO_WERROR=ON
 echo "== tests under sanitizers =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_suite build-asan
@@ -34,3 +41,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/scri
 # ---- fuzzing: each loader's libFuzzer target for a few seconds on its corpus ----
 echo "== fuzzing (clang, AddressSanitizer + UBSan) =="
 JOBS=$jobs scripts/fuzz.sh "${FUZZ_SECONDS:-4}" build-fuzz
+
+# Only the programs whose code runs threads: the tiled navigation build.
+echo "== threads under ThreadSanitizer =="
+TARGETS=test_engine_nav scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug \
+    "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DSUPERHERO_THREAD_SANITIZE=ON -DSUPERHERO_BENCH=OFF \
+    -DSUPERHERO_WERROR=ON
+TSAN_OPTIONS=halt_on_error=1 run_suite build-tsan -R '^test_engine_nav$'

@@ -67,6 +67,7 @@ void Component::beginDestroy() {
     }
     if (mCreated) onDestroy();
     mDestroyed = true;
+    mObject->forgetLookups();
     World& w = world();
     w.delayedCalls().cancelAll(this);
     w.sequences().stopOwnedBy(this);

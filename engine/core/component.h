@@ -164,9 +164,17 @@ T& GameObject::addComponent(Args&&... args) {
 
 template <class T>
 T* GameObject::getComponent() const {
+    const void* key = &lookupKey<T>;
+    for (const Lookup& l : mLookups)
+        if (l.key == key) return static_cast<T*>(l.found);
+    T* found = nullptr;
     for (const auto& c : mComponents)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) return t;
-    return nullptr;
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) {
+            found = t;
+            break;
+        }
+    mLookups.push_back({key, found});
+    return found;
 }
 
 template <class T>
@@ -196,6 +204,15 @@ std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const 
         for (T* t : child->gameObject().getComponentsInChildren<T>(includeInactive))
             out.push_back(t);
     return out;
+}
+
+template <class T, class Fn>
+void GameObject::forEachComponentInChildren(Fn&& fn, bool includeInactive) const {
+    if (!includeInactive && !mActiveInHierarchy) return;
+    for (const auto& c : mComponents)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) fn(*t);
+    for (Transform* child : mTransform.children())
+        child->gameObject().forEachComponentInChildren<T>(fn, includeInactive);
 }
 
 template <class T>

@@ -41,6 +41,7 @@ void GameObject::attach(std::unique_ptr<Component> c, std::uint8_t hooks) {
     ref.mObject = this;
     ref.mHooks = hooks;
     mComponents.push_back(std::move(c));
+    forgetLookups();
     ref.refreshLive();
 }
 

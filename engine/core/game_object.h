@@ -59,6 +59,9 @@ class GameObject {
     T* getComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    // Calls fn(T&) for each of them, in the same order, without gathering a list.
+    template <class T, class Fn>
+    void forEachComponentInChildren(Fn&& fn, bool includeInactive = false) const;
     template <class T>
     T* getComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& components() const { return mComponents; }
@@ -76,6 +79,18 @@ class GameObject {
     GameObject(World& world, std::string name);
     void attach(std::unique_ptr<Component> c, std::uint8_t hooks);
     void refreshHierarchyActive();
+    // Forgets what getComponent found; called whenever a component comes or goes.
+    void forgetLookups() const { mLookups.clear(); }
+
+    // What getComponent<T> last answered for each type asked of this object (null included),
+    // so the hot per-frame lookups are a short scan of a few pointers instead of a cast of
+    // every component. The key is the address of lookupKey<T>, one per type in the program.
+    template <class T>
+    static inline constexpr char lookupKey = 0;
+    struct Lookup {
+        const void* key;
+        void* found;
+    };
 
     World& mWorld;
     Transform mTransform;
@@ -90,6 +105,7 @@ class GameObject {
     std::int32_t mIndex = -1;
     Lifetime mLifetime;
     std::vector<std::unique_ptr<Component>> mComponents;
+    mutable std::vector<Lookup> mLookups;
 };
 
 }  // namespace engine

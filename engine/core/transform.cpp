@@ -26,11 +26,13 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::setPosition(const Vec3& p) {
     mLocalPosition = mParent ? mParent->inverseTransformPoint(p) : p;
+    touch();
 }
 
 void Transform::setRotation(const Quat& r) {
     mLocalRotation =
         glm::normalize(mParent ? glm::inverse(mParent->rotation()) * glm::normalize(r) : r);
+    touch();
 }
 
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& r) {
@@ -103,6 +105,7 @@ void Transform::detachFromParent() {
     auto& siblings = mParent->mChildren;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     mParent = nullptr;
+    touch();
 }
 
 bool Transform::setParent(Transform* newParent, bool worldPositionStays) {
@@ -113,6 +116,7 @@ bool Transform::setParent(Transform* newParent, bool worldPositionStays) {
     const Vec3 worldScale = lossyScale();
     detachFromParent();
     mParent = newParent;
+    touch();
     if (mParent) mParent->mChildren.push_back(this);
     if (worldPositionStays) {
         setPosition(worldPos);

@@ -2,6 +2,7 @@
 // Position, rotation and scale of a GameObject, local to its parent, with ordered children.
 // World values are computed from the parent chain when asked, so they are never stale.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -24,11 +25,23 @@ class Transform {
     const Vec3& localPosition() const { return mLocalPosition; }
     const Quat& localRotation() const { return mLocalRotation; }
     const Vec3& localScale() const { return mLocalScale; }
-    void setLocalPosition(const Vec3& p) { mLocalPosition = p; }
-    void setLocalRotation(const Quat& r) { mLocalRotation = glm::normalize(r); }
-    void setLocalScale(const Vec3& s) { mLocalScale = s; }
+    void setLocalPosition(const Vec3& p) {
+        mLocalPosition = p;
+        touch();
+    }
+    void setLocalRotation(const Quat& r) {
+        mLocalRotation = glm::normalize(r);
+        touch();
+    }
+    void setLocalScale(const Vec3& s) {
+        mLocalScale = s;
+        touch();
+    }
     Vec3 localEulerAngles() const { return toEulerDegrees(mLocalRotation); }
-    void setLocalEulerAngles(const Vec3& degrees) { mLocalRotation = fromEulerDegrees(degrees); }
+    void setLocalEulerAngles(const Vec3& degrees) {
+        mLocalRotation = fromEulerDegrees(degrees);
+        touch();
+    }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -78,10 +91,25 @@ class Transform {
     // A child by name, or by a path of names ("arm/hand"); null when absent.
     Transform* find(std::string_view path) const;
 
+    // Change stamps: every change of a local value or of the parent takes the next stamp of
+    // one process-wide count, so a system that keeps the stamp of its last look can skip the
+    // transforms that did not move since (their world pose changes only through a local
+    // value of their own or of an ancestor).
+    static std::uint64_t latestStamp() { return sLatestStamp; }
+    bool changedSince(std::uint64_t stamp) const {
+        for (const Transform* t = this; t; t = t->mParent)
+            if (t->mStamp > stamp) return true;
+        return false;
+    }
+
   private:
     friend class GameObject;
     friend class World;
     void detachFromParent();
+    void touch() { mStamp = ++sLatestStamp; }
+
+    // Transforms live on the main thread only.
+    static inline std::uint64_t sLatestStamp = 0;
 
     GameObject& mOwner;
     Vec3 mLocalPosition{0, 0, 0};
@@ -89,6 +117,7 @@ class Transform {
     Vec3 mLocalScale{1, 1, 1};
     Transform* mParent = nullptr;
     std::vector<Transform*> mChildren;
+    std::uint64_t mStamp = ++sLatestStamp;
 };
 
 }  // namespace engine

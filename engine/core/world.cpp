@@ -324,7 +324,7 @@ void World::phasePhysics() {
     const float frameDelta = mTime.deltaTime;
     mTime.deltaTime = mTime.fixedDeltaTime;
     mTime.inPhysicsStep = true;
-    for (int s = 0; s < mLastPlan.steps; ++s) {
+    for (int step = 0; step < mLastPlan.steps; ++step) {
         runHook(Hook::PhysicsStep);
         forEachSystem([&](System& s) { s.simulate(*this, mTime.fixedDeltaTime); });
         mTime.fixedTime += mTime.fixedDeltaTime;

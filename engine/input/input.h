@@ -46,7 +46,7 @@ class Input : public System {
     ~Input() override;
 
     // First in phase 2: everything else that samples reads the devices through Input.
-    int order() const override { return -100; }
+    int order() const override { return system_order::kInput; }
 
     // ---- sources ----
     void feedEvent(const InputEvent& event);

@@ -35,7 +35,7 @@ class TouchControls : public System {
     void setAxis(std::string_view name, float value);
     void clearAxis(std::string_view name);
 
-    int order() const override { return -90; }
+    int order() const override { return system_order::kControlKits; }
     void sampleInput(World& world) override;
     void sample();
     void setSampledExternally(bool on) { mExternal = on; }

@@ -51,7 +51,7 @@ class VirtualControls : public System {
     std::uint64_t ownUses() const { return mOwnUses; }
 
     // ---- frames ----
-    int order() const override { return -90; }
+    int order() const override { return system_order::kControlKits; }
     void sampleInput(World& world) override;
     // Advances one frame by hand.
     void sample();

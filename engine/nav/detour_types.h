@@ -14,7 +14,7 @@
 
 namespace engine::nav {
 
-// Polygon flags and areas of our meshes: one walkable kind for now.
+// Polygon flags and areas of our meshes: every polygon is one walkable kind of ground.
 constexpr unsigned short kWalkableFlag = 0x01;
 constexpr unsigned char kGroundArea = 0;
 // Search nodes of a query: enough for a path across a city grid.

@@ -74,6 +74,58 @@ int nextPow2Bits(unsigned v) {
     return bits;
 }
 
+bool partitionRegions(Partition partition, const rcConfig& cfg, BuildContext& ctx,
+                      rcCompactHeightfield& chf) {
+    switch (partition) {
+        case Partition::Watershed:
+            return rcBuildDistanceField(&ctx, chf) &&
+                   rcBuildRegions(&ctx, chf, cfg.borderSize, cfg.minRegionArea,
+                                  cfg.mergeRegionArea);
+        case Partition::Monotone:
+            return rcBuildRegionsMonotone(&ctx, chf, cfg.borderSize, cfg.minRegionArea,
+                                          cfg.mergeRegionArea);
+        case Partition::Layers:
+            return rcBuildLayerRegions(&ctx, chf, cfg.borderSize, cfg.minRegionArea);
+    }
+    return false;
+}
+
+// The tile's polygons in Detour's packed form.
+bool packTile(const Plan& plan, int tx, int tz, const rcConfig& cfg, const rcPolyMesh& pmesh,
+              const rcPolyMeshDetail& dmesh, std::vector<unsigned char>& blob) {
+    dtNavMeshCreateParams params{};
+    params.verts = pmesh.verts;
+    params.vertCount = pmesh.nverts;
+    params.polys = pmesh.polys;
+    params.polyAreas = pmesh.areas;
+    params.polyFlags = pmesh.flags;
+    params.polyCount = pmesh.npolys;
+    params.nvp = pmesh.nvp;
+    params.detailMeshes = dmesh.meshes;
+    params.detailVerts = dmesh.verts;
+    params.detailVertsCount = dmesh.nverts;
+    params.detailTris = dmesh.tris;
+    params.detailTriCount = dmesh.ntris;
+    params.walkableHeight = plan.agentHeight;
+    params.walkableRadius = plan.agentRadius;
+    params.walkableClimb = plan.maxClimb;
+    params.tileX = tx;
+    params.tileY = tz;
+    params.tileLayer = 0;
+    rcVcopy(params.bmin, pmesh.bmin);
+    rcVcopy(params.bmax, pmesh.bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&params, &data, &size)) return false;
+    blob.assign(data, data + size);
+    dtFree(data);
+    return true;
+}
+
 TileResult buildTile(const Plan& plan, int tx, int tz, BuildContext& ctx, std::vector<int>& tris,
                      std::vector<unsigned char>& areas) {
     TileResult out;
@@ -120,22 +172,7 @@ TileResult buildTile(const Plan& plan, int tx, int tz, BuildContext& ctx, std::v
     solid.reset();
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("eroding");
 
-    bool regions = false;
-    switch (plan.partition) {
-        case Partition::Watershed:
-            regions =
-                rcBuildDistanceField(&ctx, *chf) &&
-                rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea);
-            break;
-        case Partition::Monotone:
-            regions = rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea,
-                                             cfg.mergeRegionArea);
-            break;
-        case Partition::Layers:
-            regions = rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea);
-            break;
-    }
-    if (!regions) return fail("partitioning");
+    if (!partitionRegions(plan.partition, cfg, ctx, *chf)) return fail("partitioning");
 
     std::unique_ptr<rcContourSet, ContourDeleter> contours(rcAllocContourSet());
     if (!contours ||
@@ -160,38 +197,122 @@ TileResult buildTile(const Plan& plan, int tx, int tz, BuildContext& ctx, std::v
         pmesh->flags[i] = pmesh->areas[i] == kGroundArea ? kWalkableFlag : 0;
     }
 
-    dtNavMeshCreateParams params{};
-    params.verts = pmesh->verts;
-    params.vertCount = pmesh->nverts;
-    params.polys = pmesh->polys;
-    params.polyAreas = pmesh->areas;
-    params.polyFlags = pmesh->flags;
-    params.polyCount = pmesh->npolys;
-    params.nvp = pmesh->nvp;
-    params.detailMeshes = dmesh->meshes;
-    params.detailVerts = dmesh->verts;
-    params.detailVertsCount = dmesh->nverts;
-    params.detailTris = dmesh->tris;
-    params.detailTriCount = dmesh->ntris;
-    params.walkableHeight = plan.agentHeight;
-    params.walkableRadius = plan.agentRadius;
-    params.walkableClimb = plan.maxClimb;
-    params.tileX = tx;
-    params.tileY = tz;
-    params.tileLayer = 0;
-    rcVcopy(params.bmin, pmesh->bmin);
-    rcVcopy(params.bmax, pmesh->bmax);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
-    params.buildBvTree = true;
-
-    unsigned char* data = nullptr;
-    int size = 0;
-    if (!dtCreateNavMeshData(&params, &data, &size)) return fail("packing the tile");
-    out.blob.assign(data, data + size);
-    dtFree(data);
+    if (!packTile(plan, tx, tz, cfg, *pmesh, *dmesh, out.blob)) return fail("packing the tile");
     out.polygons = pmesh->npolys;
     return out;
+}
+
+// The triangles, their bounds and Recast's configuration, all but the tiling.
+void planGeometry(const NavMeshSettings& s, const NavMeshGeometry& geometry, Plan& plan) {
+    plan.partition = s.partition;
+    plan.agentHeight = s.agentHeight;
+    plan.agentRadius = s.agentRadius;
+    plan.maxClimb = s.maxClimb;
+    plan.verts = &geometry.vertices.front().x;
+    plan.vertCount = static_cast<int>(geometry.vertices.size());
+    plan.tris.assign(geometry.indices.begin(), geometry.indices.end());
+    plan.areas.assign(geometry.triangleCount(), RC_NULL_AREA);
+
+    plan.bmin = plan.bmax = geometry.vertices[geometry.indices.front()];
+    for (std::uint32_t i : geometry.indices) {
+        plan.bmin = glm::min(plan.bmin, geometry.vertices[i]);
+        plan.bmax = glm::max(plan.bmax, geometry.vertices[i]);
+    }
+    // Headroom above the highest surface, so an agent can stand on it.
+    plan.bmax.y += s.agentHeight;
+
+    rcConfig& cfg = plan.config;
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.maxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.maxClimb / s.cellHeight));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+    cfg.maxEdgeLen = static_cast<int>(s.maxEdgeLength / s.cellSize);
+    cfg.maxSimplificationError = s.maxSimplificationError;
+    cfg.minRegionArea = s.minRegionSize * s.minRegionSize;
+    cfg.mergeRegionArea = s.mergeRegionSize * s.mergeRegionSize;
+    cfg.maxVertsPerPoly = s.maxVertsPerPoly;
+    cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0 : s.cellSize * s.detailSampleDistance;
+    cfg.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
+    cfg.borderSize = cfg.walkableRadius + 3;
+}
+
+// Polygon references hold 22 bits for tile and polygon together; a large area gets larger
+// tiles rather than failing. Returns the bits the tiles take, or -1 when no size fits.
+int planTiles(const NavMeshSettings& s, Plan& plan) {
+    int tileSize = s.tileSize;
+    for (;;) {
+        plan.tileWorld = static_cast<float>(tileSize) * s.cellSize;
+        plan.tilesX =
+            std::max(1, static_cast<int>(std::ceil((plan.bmax.x - plan.bmin.x) / plan.tileWorld)));
+        plan.tilesZ =
+            std::max(1, static_cast<int>(std::ceil((plan.bmax.z - plan.bmin.z) / plan.tileWorld)));
+        if (nextPow2Bits(static_cast<unsigned>(plan.tilesX * plan.tilesZ)) <= 14 ||
+            tileSize >= 4096)
+            break;
+        tileSize *= 2;
+    }
+    const int tileBits = nextPow2Bits(static_cast<unsigned>(plan.tilesX * plan.tilesZ));
+    if (tileBits > 14) return -1;
+    plan.maxPolysPerTile = 1 << (22 - tileBits);
+    plan.config.tileSize = tileSize;
+    plan.config.width = plan.config.height = tileSize + plan.config.borderSize * 2;
+    return tileBits;
+}
+
+// Bins each triangle into the tiles its bounds (widened by the border) touch.
+void binTriangles(const NavMeshGeometry& geometry, Plan& plan) {
+    const int triCount = static_cast<int>(geometry.triangleCount());
+    plan.tileTriangles.resize(static_cast<std::size_t>(plan.tilesX * plan.tilesZ));
+    const float border = static_cast<float>(plan.config.borderSize) * plan.config.cs;
+    for (int t = 0; t < triCount; ++t) {
+        const Vec3& a = geometry.vertices[geometry.indices[t * 3]];
+        const Vec3& b = geometry.vertices[geometry.indices[t * 3 + 1]];
+        const Vec3& c = geometry.vertices[geometry.indices[t * 3 + 2]];
+        const Vec3 lo = glm::min(a, glm::min(b, c)) - plan.bmin - border;
+        const Vec3 hi = glm::max(a, glm::max(b, c)) - plan.bmin + border;
+        const int x0 =
+            std::clamp(static_cast<int>(std::floor(lo.x / plan.tileWorld)), 0, plan.tilesX - 1);
+        const int x1 =
+            std::clamp(static_cast<int>(std::floor(hi.x / plan.tileWorld)), 0, plan.tilesX - 1);
+        const int z0 =
+            std::clamp(static_cast<int>(std::floor(lo.z / plan.tileWorld)), 0, plan.tilesZ - 1);
+        const int z1 =
+            std::clamp(static_cast<int>(std::floor(hi.z / plan.tileWorld)), 0, plan.tilesZ - 1);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x)
+                plan.tileTriangles[static_cast<std::size_t>(z * plan.tilesX + x)].push_back(t);
+    }
+}
+
+// Builds every tile, on `threads` workers taking the next tile as they come free.
+std::vector<TileResult> buildTiles(const Plan& plan, int threads) {
+    const int tileCount = plan.tilesX * plan.tilesZ;
+    std::vector<TileResult> results(static_cast<std::size_t>(tileCount));
+    std::atomic<int> next{0};
+    auto work = [&] {
+        BuildContext ctx;
+        std::vector<int> tris;
+        std::vector<unsigned char> areas;
+        for (int i = next++; i < tileCount; i = next++) {
+            ctx.error.clear();
+            results[static_cast<std::size_t>(i)] =
+                buildTile(plan, i % plan.tilesX, i / plan.tilesX, ctx, tris, areas);
+        }
+    };
+    if (threads == 1) {
+        work();
+    } else {
+        std::vector<std::thread> pool;
+        pool.reserve(static_cast<std::size_t>(threads - 1));
+        for (int i = 1; i < threads; ++i)
+            pool.emplace_back(work);
+        work();
+        for (auto& t : pool)
+            t.join();
+    }
+    return results;
 }
 
 }  // namespace
@@ -219,88 +340,15 @@ std::shared_ptr<const NavMesh::Data> NavMeshBuilder::buildData(const NavMeshGeom
 
     const NavMeshSettings& s = mSettings;
     Plan plan;
-    plan.partition = s.partition;
-    plan.agentHeight = s.agentHeight;
-    plan.agentRadius = s.agentRadius;
-    plan.maxClimb = s.maxClimb;
-    plan.verts = &geometry.vertices.front().x;
-    plan.vertCount = static_cast<int>(geometry.vertices.size());
-    plan.tris.assign(geometry.indices.begin(), geometry.indices.end());
-    const int triCount = static_cast<int>(geometry.triangleCount());
-    plan.areas.assign(static_cast<std::size_t>(triCount), RC_NULL_AREA);
-
-    plan.bmin = plan.bmax = geometry.vertices[geometry.indices.front()];
-    for (std::uint32_t i : geometry.indices) {
-        plan.bmin = glm::min(plan.bmin, geometry.vertices[i]);
-        plan.bmax = glm::max(plan.bmax, geometry.vertices[i]);
-    }
-    // Headroom above the highest surface, so an agent can stand on it.
-    plan.bmax.y += s.agentHeight;
-
-    rcConfig& cfg = plan.config;
-    cfg.cs = s.cellSize;
-    cfg.ch = s.cellHeight;
-    cfg.walkableSlopeAngle = s.maxSlope;
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.maxClimb / s.cellHeight));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
-    cfg.maxEdgeLen = static_cast<int>(s.maxEdgeLength / s.cellSize);
-    cfg.maxSimplificationError = s.maxSimplificationError;
-    cfg.minRegionArea = s.minRegionSize * s.minRegionSize;
-    cfg.mergeRegionArea = s.mergeRegionSize * s.mergeRegionSize;
-    cfg.maxVertsPerPoly = s.maxVertsPerPoly;
-    cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0 : s.cellSize * s.detailSampleDistance;
-    cfg.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
-    cfg.borderSize = cfg.walkableRadius + 3;
-
-    // Polygon references hold 22 bits for tile and polygon together; a large area gets
-    // larger tiles rather than failing.
-    int tileSize = s.tileSize;
-    for (;;) {
-        plan.tileWorld = static_cast<float>(tileSize) * s.cellSize;
-        plan.tilesX =
-            std::max(1, static_cast<int>(std::ceil((plan.bmax.x - plan.bmin.x) / plan.tileWorld)));
-        plan.tilesZ =
-            std::max(1, static_cast<int>(std::ceil((plan.bmax.z - plan.bmin.z) / plan.tileWorld)));
-        if (nextPow2Bits(static_cast<unsigned>(plan.tilesX * plan.tilesZ)) <= 14 ||
-            tileSize >= 4096)
-            break;
-        tileSize *= 2;
-    }
-    const int tileBits = nextPow2Bits(static_cast<unsigned>(plan.tilesX * plan.tilesZ));
-    if (tileBits > 14) return fail("the area is too large for one navigation mesh");
-    const int polyBits = 22 - tileBits;
-    plan.maxPolysPerTile = 1 << polyBits;
-    cfg.tileSize = tileSize;
-    cfg.width = cfg.height = tileSize + cfg.borderSize * 2;
-
+    planGeometry(s, geometry, plan);
+    const int tileBits = planTiles(s, plan);
+    if (tileBits < 0) return fail("the area is too large for one navigation mesh");
     {
         BuildContext ctx;
         rcMarkWalkableTriangles(&ctx, s.maxSlope, plan.verts, plan.vertCount, plan.tris.data(),
-                                triCount, plan.areas.data());
+                                static_cast<int>(plan.areas.size()), plan.areas.data());
     }
-
-    // Bin each triangle into the tiles its bounds (widened by the border) touch.
-    plan.tileTriangles.resize(static_cast<std::size_t>(plan.tilesX * plan.tilesZ));
-    const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
-    for (int t = 0; t < triCount; ++t) {
-        const Vec3& a = geometry.vertices[geometry.indices[t * 3]];
-        const Vec3& b = geometry.vertices[geometry.indices[t * 3 + 1]];
-        const Vec3& c = geometry.vertices[geometry.indices[t * 3 + 2]];
-        const Vec3 lo = glm::min(a, glm::min(b, c)) - plan.bmin - border;
-        const Vec3 hi = glm::max(a, glm::max(b, c)) - plan.bmin + border;
-        const int x0 =
-            std::clamp(static_cast<int>(std::floor(lo.x / plan.tileWorld)), 0, plan.tilesX - 1);
-        const int x1 =
-            std::clamp(static_cast<int>(std::floor(hi.x / plan.tileWorld)), 0, plan.tilesX - 1);
-        const int z0 =
-            std::clamp(static_cast<int>(std::floor(lo.z / plan.tileWorld)), 0, plan.tilesZ - 1);
-        const int z1 =
-            std::clamp(static_cast<int>(std::floor(hi.z / plan.tileWorld)), 0, plan.tilesZ - 1);
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x)
-                plan.tileTriangles[static_cast<std::size_t>(z * plan.tilesX + x)].push_back(t);
-    }
+    binTriangles(geometry, plan);
 
     const int tileCount = plan.tilesX * plan.tilesZ;
     int threads =
@@ -308,33 +356,11 @@ std::shared_ptr<const NavMesh::Data> NavMeshBuilder::buildData(const NavMeshGeom
             ? s.threads
             : std::min(8, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     threads = std::clamp(threads, 1, tileCount);
-    std::vector<TileResult> results(static_cast<std::size_t>(tileCount));
-    std::atomic<int> next{0};
-    auto work = [&] {
-        BuildContext ctx;
-        std::vector<int> tris;
-        std::vector<unsigned char> areas;
-        for (int i = next++; i < tileCount; i = next++) {
-            ctx.error.clear();
-            results[static_cast<std::size_t>(i)] =
-                buildTile(plan, i % plan.tilesX, i / plan.tilesX, ctx, tris, areas);
-        }
-    };
-    if (threads == 1) {
-        work();
-    } else {
-        std::vector<std::thread> pool;
-        pool.reserve(static_cast<std::size_t>(threads - 1));
-        for (int i = 1; i < threads; ++i)
-            pool.emplace_back(work);
-        work();
-        for (auto& t : pool)
-            t.join();
-    }
+    std::vector<TileResult> results = buildTiles(plan, threads);
 
     auto data = std::make_shared<NavMesh::Data>();
     data->settings = s;
-    data->settings.tileSize = tileSize;
+    data->settings.tileSize = plan.config.tileSize;
     rcVcopy(data->params.orig, &plan.bmin.x);
     data->params.tileWidth = plan.tileWorld;
     data->params.tileHeight = plan.tileWorld;

@@ -84,7 +84,7 @@ class NavigationWorld : public System {
     int agentsOnMesh() const;
 
     // Before the animation system in its phase, so animation reads this frame's velocities.
-    int order() const override { return -10; }
+    int order() const override { return system_order::kNavigation; }
     void animate(World& world, float dt) override;
     void sceneLoaded(World& world) override;
     void sceneUnloading(World& world) override;

@@ -7,6 +7,7 @@ void BoxCollider::setSize(const Vec3& size) {
         refuse("box size must be positive on every axis; kept the previous size");
         return;
     }
+    if (size == mSize) return;  // no rebuild for the same size
     mSize = size;
     shapeChanged();
 }

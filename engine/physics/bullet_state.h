@@ -81,6 +81,7 @@ struct ColliderState {
     Quat syncedRotation{1, 0, 0, 0};
     int syncedLayer = -1;
     const void* syncedParent = nullptr;  // the object's parent when last built
+    std::uint64_t syncedStamp = 0;       // the transforms' latest stamp at the last look
     // Whether its objects carry any component that may take contact hooks, as of a step
     // and the objects' component counts then.
     std::uint64_t listenerStep = ~0ull;
@@ -106,6 +107,7 @@ struct BodyState {
     Vec3 syncedPosition{0};
     Quat syncedRotation{1, 0, 0, 0};
     int syncedLayer = -1;
+    std::uint64_t syncedStamp = 0;  // the transforms' latest stamp at the last look
     bool kinematicMoved = false;
     bool hasMovePosition = false;
     bool hasMoveRotation = false;

@@ -9,6 +9,7 @@ void CapsuleCollider::setRadius(float radius) {
         refuse("capsule radius must be positive; kept the previous radius");
         return;
     }
+    if (radius == mRadius) return;  // no rebuild for the same size
     mRadius = radius;
     shapeChanged();
 }
@@ -18,6 +19,7 @@ void CapsuleCollider::setHeight(float height) {
         refuse("capsule height must not be negative; kept the previous height");
         return;
     }
+    if (height == mHeight) return;
     mHeight = height;
     shapeChanged();
 }

@@ -39,6 +39,7 @@ void Collider::setTrigger(bool trigger) {
 }
 
 void Collider::setCentre(const Vec3& centre) {
+    if (centre == mCentre) return;
     mCentre = centre;
     shapeChanged();
 }

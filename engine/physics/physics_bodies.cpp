@@ -320,20 +320,23 @@ void PhysicsWorld::Impl::removeObject(Collider& c) {
 
 // ---- bodies ----
 
-void PhysicsWorld::Impl::rebuildBody(RigidBody& b) {
+namespace {
+
+// A part's shape centre relative to its body's object, in the object's axes.
+Vec3 partCentre(const Collider& c) {
+    const auto& cs = c.state();
+    return cs.partPosition + cs.partRotation * (c.centre() * c.transform().lossyScale());
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::placeParts(RigidBody& b) {
     auto& st = b.state();
     const Transform& t = b.transform();
     const Vec3 objectPosition = t.position();
-    const Quat objectRotation = t.rotation();
-    const Quat inverse = glm::inverse(objectRotation);
-
+    const Quat inverse = glm::inverse(t.rotation());
     std::sort(st.parts.begin(), st.parts.end(),
               [](const Collider* x, const Collider* y) { return x->id() < y->id(); });
-    // Each part's shape centre relative to the body object, in the object's axes.
-    auto partCentre = [](const Collider& c) {
-        const auto& cs = c.state();
-        return cs.partPosition + cs.partRotation * (c.centre() * c.transform().lossyScale());
-    };
     for (std::size_t i = 0; i < st.parts.size(); ++i) {
         Collider& c = *st.parts[i];
         auto& cs = c.state();
@@ -346,26 +349,30 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody& b) {
             cs.partRotation = inverse * c.transform().rotation();
         }
     }
+}
 
-    if (b.mCustomCentre) {
-        st.centre = b.mCentreOfMass * t.lossyScale();
-    } else if (st.parts.empty()) {
-        st.centre = Vec3(0);
-    } else {
-        Vec3 sum(0);
-        float weight = 0;
-        for (Collider* c : st.parts) {
-            const float w = shapeVolume(*c->state().shape);
-            sum += partCentre(*c) * w;
-            weight += w;
-        }
-        st.centre = sum / weight;
+Vec3 PhysicsWorld::Impl::centreOfMass(const RigidBody& b) const {
+    const auto& st = b.state();
+    if (b.mCustomCentre) return b.mCentreOfMass * b.transform().lossyScale();
+    if (st.parts.empty()) return Vec3(0);
+    // The parts' centres weighted by their volumes.
+    Vec3 sum(0);
+    float weight = 0;
+    for (const Collider* c : st.parts) {
+        const float w = shapeVolume(*c->state().shape);
+        sum += partCentre(*c) * w;
+        weight += w;
     }
+    return sum / weight;
+}
 
-    btCollisionShape* shape = nullptr;
-    std::unique_ptr<btCompoundShape> compound;
+btCollisionShape* PhysicsWorld::Impl::bodyShape(RigidBody& b,
+                                                std::unique_ptr<btCompoundShape>& compound) {
+    auto& st = b.state();
+    // One part on the body's own object, centred on the centre of mass, is used as it is.
     const bool direct = st.parts.size() == 1 && &st.parts[0]->gameObject() == &b.gameObject() &&
                         glm::length(partCentre(*st.parts[0]) - st.centre) < 1e-6f;
+    btCollisionShape* shape = nullptr;
     if (st.parts.empty()) {
         if (!st.empty) st.empty = std::make_unique<btEmptyShape>();
         shape = st.empty.get();
@@ -381,6 +388,36 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody& b) {
     st.owner.body = &b;
     st.owner.collider = direct ? st.parts[0] : nullptr;
     st.owner.parts = compound ? &st.parts : nullptr;
+    return shape;
+}
+
+void PhysicsWorld::Impl::applyPendingPushes(RigidBody& b) {
+    auto& st = b.state();
+    btRigidBody* rb = st.body.get();
+    if (!b.isKinematic()) {
+        if (st.pendingForce != Vec3(0)) rb->applyCentralForce(toBt(st.pendingForce));
+        if (st.pendingImpulse != Vec3(0)) rb->applyCentralImpulse(toBt(st.pendingImpulse));
+        if (st.pendingTorque != Vec3(0)) rb->applyTorque(toBt(st.pendingTorque));
+        if (st.pendingTorqueImpulse != Vec3(0))
+            rb->applyTorqueImpulse(toBt(st.pendingTorqueImpulse));
+        if (st.wantsSleep)
+            rb->setActivationState(ISLAND_SLEEPING);
+        else
+            rb->activate(true);
+    }
+    st.pendingForce = st.pendingImpulse = st.pendingTorque = st.pendingTorqueImpulse = Vec3(0);
+    st.wantsSleep = false;
+}
+
+void PhysicsWorld::Impl::rebuildBody(RigidBody& b) {
+    auto& st = b.state();
+    const Transform& t = b.transform();
+    const Vec3 objectPosition = t.position();
+    const Quat objectRotation = t.rotation();
+    placeParts(b);
+    st.centre = centreOfMass(b);
+    std::unique_ptr<btCompoundShape> compound;
+    btCollisionShape* shape = bodyShape(b, compound);
 
     if (!st.body) {
         btRigidBody::btRigidBodyConstructionInfo info(b.mass(), nullptr, shape);
@@ -410,20 +447,7 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody& b) {
     dynamics.addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     st.inWorld = true;
     applyMotionSettings(b);
-
-    if (!b.isKinematic()) {
-        if (st.pendingForce != Vec3(0)) rb->applyCentralForce(toBt(st.pendingForce));
-        if (st.pendingImpulse != Vec3(0)) rb->applyCentralImpulse(toBt(st.pendingImpulse));
-        if (st.pendingTorque != Vec3(0)) rb->applyTorque(toBt(st.pendingTorque));
-        if (st.pendingTorqueImpulse != Vec3(0))
-            rb->applyTorqueImpulse(toBt(st.pendingTorqueImpulse));
-        if (st.wantsSleep)
-            rb->setActivationState(ISLAND_SLEEPING);
-        else
-            rb->activate(true);
-    }
-    st.pendingForce = st.pendingImpulse = st.pendingTorque = st.pendingTorqueImpulse = Vec3(0);
-    st.wantsSleep = false;
+    applyPendingPushes(b);
 }
 
 void PhysicsWorld::Impl::applyMassProperties(RigidBody& b) {

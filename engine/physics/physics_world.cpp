@@ -172,12 +172,16 @@ void PhysicsWorld::Impl::refreshDamping(RigidBody& b) {
 }
 
 void PhysicsWorld::Impl::syncFromTransforms() {
+    // Only transforms stamped since the last look can have moved, scaled or changed parent.
+    const std::uint64_t now = Transform::latestStamp();
     for (Collider* c : colliders) {
         auto& st = c->state();
         if (st.dirty) continue;
         const Transform& t = c->transform();
+        const bool changed = t.changedSince(st.syncedStamp);
+        st.syncedStamp = now;
         // A new scale needs a new shape; a new parent may mean another body to move with.
-        if (t.lossyScale() != st.builtScale || t.parent() != st.syncedParent) {
+        if (changed && (t.lossyScale() != st.builtScale || t.parent() != st.syncedParent)) {
             markDirty(*c);
             continue;
         }
@@ -190,6 +194,7 @@ void PhysicsWorld::Impl::syncFromTransforms() {
                 contacts.worldChanging();
                 dynamics.refreshBroadphaseProxy(o);
             }
+            if (!changed) continue;
             const Vec3 p = t.position();
             const Quat r = t.rotation();
             if (!moved(p, r, st.syncedPosition, st.syncedRotation)) continue;
@@ -206,7 +211,8 @@ void PhysicsWorld::Impl::syncFromTransforms() {
                 dynamics.getBroadphase()->getAabb(o->getBroadphaseHandle(), min, max);
                 wakeAround(min, max);
             }
-        } else if (st.part && st.attached && &c->gameObject() != &st.attached->gameObject()) {
+        } else if (changed && st.part && st.attached &&
+                   &c->gameObject() != &st.attached->gameObject()) {
             // A part on a child object: follow the child's pose relative to the body.
             const Transform& bt = st.attached->transform();
             const Quat inv = glm::inverse(bt.rotation());
@@ -237,6 +243,9 @@ void PhysicsWorld::Impl::syncFromTransforms() {
             dynamics.refreshBroadphaseProxy(rb);
         }
         const Transform& t = b->transform();
+        const bool changed = t.changedSince(st.syncedStamp);
+        st.syncedStamp = now;
+        if (!changed) continue;
         const Vec3 p = t.position();
         const Quat r = t.rotation();
         if (!moved(p, r, st.syncedPosition, st.syncedRotation)) continue;
@@ -304,6 +313,8 @@ void PhysicsWorld::Impl::writeToTransforms() {
         t.setPositionAndRotation(p, r);
         st.syncedPosition = p;
         st.syncedRotation = r;
+        // Its own write is no move by hand.
+        st.syncedStamp = Transform::latestStamp();
     }
 }
 

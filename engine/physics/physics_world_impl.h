@@ -37,7 +37,14 @@ struct PhysicsWorld::Impl {
     void writeToTransforms();
 
     void rebuildCollider(Collider& c);
+    // A body's Bullet side made anew from its parts: their poses, the centre of mass, the
+    // shape (a part's own, or a compound of them), then the body itself.
     void rebuildBody(RigidBody& b);
+    void placeParts(RigidBody& b);
+    Vec3 centreOfMass(const RigidBody& b) const;
+    btCollisionShape* bodyShape(RigidBody& b, std::unique_ptr<btCompoundShape>& compound);
+    // Forces, impulses and a sleep asked for before the body existed.
+    void applyPendingPushes(RigidBody& b);
     void buildShape(Collider& c, const Vec3& scale, const RigidBody* body);
     void placeObject(Collider& c);
     void removeObject(Collider& c);

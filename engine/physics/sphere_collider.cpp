@@ -7,6 +7,7 @@ void SphereCollider::setRadius(float radius) {
         refuse("sphere radius must be positive; kept the previous radius");
         return;
     }
+    if (radius == mRadius) return;  // no rebuild for the same size
     mRadius = radius;
     shapeChanged();
 }

@@ -11,7 +11,8 @@ namespace engine::render {
 class Light : public Component {
   public:
     Light() = default;
-    Light(Vec3 colour, float intensity) : colour(colour), intensity(intensity) {}
+    Light(Vec3 lightColour, float lightIntensity)
+        : colour(lightColour), intensity(lightIntensity) {}
 
     Vec3 colour{1, 0.96f, 0.9f};
     float intensity = 1;

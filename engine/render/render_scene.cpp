@@ -32,7 +32,12 @@ void RenderList::clear() {
     for (std::size_t i = 0; i < mUsed && i < opaque.size(); ++i)
         opaque[i].models.clear();
     mUsed = 0;
-    mIndex.clear();
+    if (++mGeneration == 0) {
+        // The count wrapped: old slots could look current, so empty them for real.
+        for (Slot& slot : mSlots)
+            slot.generation = 0;
+        mGeneration = 1;
+    }
     transparent.clear();
     considered = 0;
     culled = 0;
@@ -90,21 +95,57 @@ void RenderList::add(const Mesh* mesh, const Material* material, const Mat4& mod
     // key that only collides by wild chance, and a collision is checked below.
     const std::uint64_t key =
         mesh->id() * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<std::uintptr_t>(material);
-    auto [it, fresh] = mIndex.try_emplace(key, mUsed);
-    if (!fresh) {
-        DrawBatch& b = opaque[it->second];
+    std::size_t& index = slotOf(key);
+    if (index < mUsed) {
+        DrawBatch& b = opaque[index];
         if (b.mesh == mesh && b.material == material) {
             b.models.push_back(model);
             return;
         }
         // A real collision: this draw gets a batch of its own, correct if slower.
+    } else {
+        index = mUsed;
     }
-    if (mUsed == opaque.size()) opaque.emplace_back();
+    if (mUsed == opaque.size()) {
+        opaque.emplace_back();
+        if (!mSpareModels.empty()) {
+            opaque.back().models = std::move(mSpareModels.back());
+            mSpareModels.pop_back();
+        }
+    }
     DrawBatch& b = opaque[mUsed++];
     b.mesh = mesh;
     b.material = material;
     b.models.clear();
     b.models.push_back(model);
+}
+
+std::size_t& RenderList::slotOf(std::uint64_t key) {
+    // At most half full, so probes stay short; growing is the only time this allocates.
+    if (mSlots.size() < 2 * (mUsed + 1)) {
+        std::vector<Slot> old;
+        old.swap(mSlots);
+        mSlots.resize(std::max<std::size_t>(64, old.size() * 2));
+        for (const Slot& slot : old)
+            if (slot.generation == mGeneration) slotOf(slot.key) = slot.index;
+    }
+    const std::size_t mask = mSlots.size() - 1;
+    for (std::size_t i = (key ^ (key >> 29)) & mask;; i = (i + 1) & mask) {
+        Slot& slot = mSlots[i];
+        if (slot.generation != mGeneration) {
+            slot = {key, ~std::size_t{0}, mGeneration};
+            return slot.index;
+        }
+        if (slot.key == key) return slot.index;
+    }
+}
+
+void RenderList::retireUnused() {
+    for (std::size_t i = mUsed; i < opaque.size(); ++i) {
+        opaque[i].models.clear();
+        mSpareModels.push_back(std::move(opaque[i].models));
+    }
+    opaque.resize(mUsed);
 }
 
 namespace {
@@ -173,7 +214,7 @@ void RenderScene::gather(const ViewInfo& view, RenderList& out) const {
                     isHead ? head : body, bones[static_cast<std::size_t>(i)], distance);
         }
     }
-    out.opaque.resize(out.mUsed);
+    out.retireUnused();
     std::stable_sort(
         out.transparent.begin(), out.transparent.end(),
         [](const TransparentDraw& a, const TransparentDraw& b) { return a.distance > b.distance; });

@@ -8,7 +8,7 @@
 // they blend right.
 
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/system.h"
@@ -52,8 +52,21 @@ struct RenderList {
 
   private:
     friend class RenderScene;
+    // Batches past the ones in use give their model arrays back, for the next new batch.
+    void retireUnused();
+    std::size_t& slotOf(std::uint64_t key);
+
     std::size_t mUsed = 0;
-    std::unordered_map<std::uint64_t, std::size_t> mIndex;
+    // Open addressing from a batch key to its index, cleared by moving to the next
+    // generation: a frame's lookups never touch the heap once the table is big enough.
+    struct Slot {
+        std::uint64_t key = 0;
+        std::size_t index = 0;
+        std::uint32_t generation = 0;
+    };
+    std::vector<Slot> mSlots;
+    std::uint32_t mGeneration = 1;
+    std::vector<std::vector<Mat4>> mSpareModels;
     std::vector<std::pair<float, std::uint32_t>> mSortScratch;
     std::vector<Mat4> mModelScratch;
 };

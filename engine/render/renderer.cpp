@@ -161,12 +161,17 @@ void Renderer::draw(World& world) {
     if (size.width <= 0 || size.height <= 0) return;  // minimised
     FrameStats stats;
 
-    // Without a target of our own the window's buffer still works, only less exactly.
-    if (!d.targetFailed && !d.target.bind(size)) {
+    // A frame is drawn straight to the window; only a frame to be captured goes through a
+    // target of our own, so the picture read back is exactly the frame drawn. Without that
+    // target the window's buffer still works for a capture, only less exactly.
+    const bool throughTarget = d.captureWanted && !d.targetFailed;
+    if (throughTarget && !d.target.bind(size)) {
         d.targetFailed = true;
-        world.log().warn("Drawing straight to the window: no offscreen target of {}x{}", size.width,
+        world.log().warn("Capturing from the window: no offscreen target of {}x{}", size.width,
                          size.height);
     }
+    const bool drewToTarget = throughTarget && !d.targetFailed;
+    if (!drewToTarget) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size.width, size.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -198,7 +203,7 @@ void Renderer::draw(World& world) {
         d.capture = std::move(img);
     }
     if (d.present) {
-        if (!d.targetFailed) d.target.present();
+        if (drewToTarget) d.target.present();
         d.window->swap();
     }
     d.passes.cache().sweep();

@@ -4,23 +4,32 @@
 
 namespace engine::render {
 
+// Kept between layouts, so laying out again reuses their memory.
+struct TextLayoutScratch {
+    struct Piece {
+        std::uint32_t begin;
+        std::uint32_t length;
+        float size;
+        float width;
+        bool space;
+        bool newline;
+    };
+
+    struct Line {
+        std::size_t first = 0;  // pieces [first, last)
+        std::size_t last = 0;
+        float width = 0;
+        float size = 0;
+    };
+
+    std::vector<Piece> pieces;
+    std::vector<Line> lines;
+};
+
 namespace {
 
-struct Piece {
-    std::uint32_t begin;
-    std::uint32_t length;
-    float size;
-    float width;
-    bool space;
-    bool newline;
-};
-
-struct Line {
-    std::size_t first = 0;  // pieces [first, last)
-    std::size_t last = 0;
-    float width = 0;
-    float size = 0;
-};
+using Piece = TextLayoutScratch::Piece;
+using Line = TextLayoutScratch::Line;
 
 int column(ui::TextAlignment a) {
     return static_cast<int>(a) % 3;  // left, centre, right
@@ -29,14 +38,10 @@ int row(ui::TextAlignment a) {
     return static_cast<int>(a) / 3;  // upper, middle, lower
 }
 
-}  // namespace
-
-void layoutText(std::string_view text, std::span<const ui::TextRun> runs, const ui::Rect& rect,
-                float unitScale, ui::TextAlignment alignment, const TextMetrics& metrics,
-                std::vector<PlacedText>& out) {
-    out.clear();
-    // Words, single spaces and line breaks, each in one run's size.
-    std::vector<Piece> pieces;
+// Words, single spaces and line breaks, each in one run's size.
+void splitPieces(std::string_view text, std::span<const ui::TextRun> runs, float unitScale,
+                 const TextMetrics& metrics, std::vector<Piece>& pieces) {
+    pieces.clear();
     for (const ui::TextRun& run : runs) {
         const std::uint32_t end = std::min<std::uint32_t>(run.begin + run.length,
                                                           static_cast<std::uint32_t>(text.size()));
@@ -59,10 +64,11 @@ void layoutText(std::string_view text, std::span<const ui::TextRun> runs, const 
             i = j;
         }
     }
-    if (pieces.empty()) return;
+}
 
-    const float maxWidth = rect.width > 0 ? rect.width : 1e30f;
-    std::vector<Line> lines(1);
+// Fills lines with what fits the width; each line is as tall as its largest run.
+void breakLines(const std::vector<Piece>& pieces, float maxWidth, std::vector<Line>& lines) {
+    lines.assign(1, Line{});
     auto close = [&](std::size_t at) {
         Line& l = lines.back();
         l.last = at;
@@ -96,9 +102,13 @@ void layoutText(std::string_view text, std::span<const ui::TextRun> runs, const 
         lines.back().width -= pieces[k - 1].width;
     // A trailing break leaves an empty last line: it still takes a line's height.
     for (Line& l : lines)
-        if (l.size <= 0)
-            l.size = pieces.empty() ? 0 : pieces[std::min(l.first, pieces.size() - 1)].size;
+        if (l.size <= 0) l.size = pieces[std::min(l.first, pieces.size() - 1)].size;
+}
 
+// Aligns the block of lines in the rectangle and each line in its width.
+void placeLines(const std::vector<Piece>& pieces, const std::vector<Line>& lines,
+                const ui::Rect& rect, ui::TextAlignment alignment, const TextMetrics& metrics,
+                std::vector<PlacedText>& out) {
     float total = 0;
     for (const Line& l : lines)
         total += l.size;
@@ -128,13 +138,81 @@ void layoutText(std::string_view text, std::span<const ui::TextRun> runs, const 
         }
         y -= l.size;
     }
-    // Spaces at the end of a piece take no ink; a piece of spaces alone is dropped.
+}
+
+// Spaces at the end of a piece take no ink; a piece of spaces alone is dropped.
+void trimTrailingSpaces(std::string_view text, const TextMetrics& metrics,
+                        std::vector<PlacedText>& out) {
     for (PlacedText& t : out)
         while (t.length > 0 && text[t.begin + t.length - 1] == ' ') {
             --t.length;
             t.width -= metrics.width(t.size, " ");
         }
     std::erase_if(out, [](const PlacedText& t) { return t.length == 0; });
+}
+
+void layoutInto(std::string_view text, std::span<const ui::TextRun> runs, const ui::Rect& rect,
+                float unitScale, ui::TextAlignment alignment, const TextMetrics& metrics,
+                TextLayoutScratch& scratch, std::vector<PlacedText>& out) {
+    out.clear();
+    splitPieces(text, runs, unitScale, metrics, scratch.pieces);
+    if (scratch.pieces.empty()) return;
+    breakLines(scratch.pieces, rect.width > 0 ? rect.width : 1e30f, scratch.lines);
+    placeLines(scratch.pieces, scratch.lines, rect, alignment, metrics, out);
+    trimTrailingSpaces(text, metrics, out);
+}
+
+bool sameRect(const ui::Rect& a, const ui::Rect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+}  // namespace
+
+void layoutText(std::string_view text, std::span<const ui::TextRun> runs, const ui::Rect& rect,
+                float unitScale, ui::TextAlignment alignment, const TextMetrics& metrics,
+                std::vector<PlacedText>& out) {
+    TextLayoutScratch scratch;
+    layoutInto(text, runs, rect, unitScale, alignment, metrics, scratch, out);
+}
+
+TextLayoutCache::TextLayoutCache() : mScratch(std::make_unique<TextLayoutScratch>()) {}
+
+TextLayoutCache::~TextLayoutCache() = default;
+
+const std::vector<PlacedText>& TextLayoutCache::layout(const ui::Text& text, const ui::Rect& rect,
+                                                       float unitScale,
+                                                       const TextMetrics& metrics) {
+    Entry& e = mEntries[&text];
+    e.used = true;
+    const std::string& shown = text.displayedText();
+    const std::span<const ui::TextRun> runs = text.runs();
+    const bool same = e.laidOut && e.text == shown && sameRect(e.rect, rect) &&
+                      e.unitScale == unitScale && e.alignment == text.alignment() &&
+                      std::equal(runs.begin(), runs.end(), e.runs.begin(), e.runs.end());
+    if (same) return e.placed;
+    e.text = shown;
+    e.runs.assign(runs.begin(), runs.end());
+    e.rect = rect;
+    e.unitScale = unitScale;
+    e.alignment = text.alignment();
+    e.laidOut = true;
+    layoutInto(shown, runs, rect, unitScale, e.alignment, metrics, *mScratch, e.placed);
+    return e.placed;
+}
+
+void TextLayoutCache::endFrame() {
+    for (auto it = mEntries.begin(); it != mEntries.end();) {
+        if (!it->second.used) {
+            it = mEntries.erase(it);
+            continue;
+        }
+        it->second.used = false;
+        ++it;
+    }
+}
+
+void TextLayoutCache::clear() {
+    mEntries.clear();
 }
 
 }  // namespace engine::render

@@ -5,8 +5,11 @@
 // asks. Pure arithmetic over a measuring function, so it is the same with any font backend.
 
 #include <functional>
+#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/ui/rect.h"
@@ -35,5 +38,40 @@ struct PlacedText {
 void layoutText(std::string_view displayed, std::span<const ui::TextRun> runs, const ui::Rect& rect,
                 float unitScale, ui::TextAlignment alignment, const TextMetrics& metrics,
                 std::vector<PlacedText>& out);
+
+struct TextLayoutScratch;
+
+// Each text's layout, kept while its shown text, runs, rectangle, scale and alignment stay
+// the same: an interface that does not change lays out nothing and allocates nothing. Texts
+// not laid out between two endFrame calls are forgotten, so a text that goes takes its entry
+// along (a new text at the same address is compared by content, never trusted by address).
+class TextLayoutCache {
+  public:
+    TextLayoutCache();
+    ~TextLayoutCache();
+    TextLayoutCache(const TextLayoutCache&) = delete;
+    TextLayoutCache& operator=(const TextLayoutCache&) = delete;
+
+    const std::vector<PlacedText>& layout(const ui::Text& text, const ui::Rect& rect,
+                                          float unitScale, const TextMetrics& metrics);
+    void endFrame();
+    // For a new font: every width measured so far is wrong.
+    void clear();
+    std::size_t size() const { return mEntries.size(); }
+
+  private:
+    struct Entry {
+        std::string text;
+        std::vector<ui::TextRun> runs;
+        ui::Rect rect;
+        float unitScale = 0;
+        ui::TextAlignment alignment{};
+        std::vector<PlacedText> placed;
+        bool laidOut = false;
+        bool used = false;
+    };
+    std::unordered_map<const ui::Text*, Entry> mEntries;
+    std::unique_ptr<TextLayoutScratch> mScratch;
+};
 
 }  // namespace engine::render

@@ -55,7 +55,7 @@ class UiSystem : public System {
     explicit UiSystem(World& world);
 
     // After Input, before the kits it samples itself.
-    int order() const override { return -95; }
+    int order() const override { return system_order::kInterface; }
     // Phase 2: lay out, deliver pointers, then sample the kits.
     void sampleInput(World& world) override;
 

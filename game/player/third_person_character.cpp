@@ -85,10 +85,12 @@ void ThirdPersonCharacter::onStart() {
 }
 
 void ThirdPersonCharacter::onFrame() {
-    // The fly button only takes touches on the ground.
-    if (auto* button = flyingButton.get())
+    // The fly button only takes touches on the ground; its widgets are told when that changes.
+    if (auto* button = flyingButton.get(); button && mFlyButtonTouchable != m_IsGrounded) {
         for (auto* widget : button->getComponents<engine::ui::Widget>())
             widget->setRaycastTarget(m_IsGrounded);
+        mFlyButtonTouchable = m_IsGrounded;
+    }
 
     if (auto* rope = Rope.get(); rope && rope->gameObject().activeInHierarchy()) {
         if (auto* origin = RefRopeOrigin.get()) {

@@ -15,6 +15,7 @@
 //   headroom probe finds something overhead.
 // - OnDeath ends the rig for good: the input driver and this controller leave the hero.
 
+#include <optional>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -103,6 +104,7 @@ class ThirdPersonCharacter : public engine::Component {
     // ---- state ----
     CharacterCameraMode CameraMode = CharacterCameraMode::Adventure;
     bool m_IsGrounded = false;
+    std::optional<bool> mFlyButtonTouchable;  // what the fly button's widgets were last told
     float m_OrigGroundCheckDistance = 0.1f;
     float m_TurnAmount = 0;  // radians
     float m_ForwardAmount = 0;

@@ -26,6 +26,51 @@ constexpr int kScanEvery = 5;
 // the second one.
 constexpr float kTurnAboutFrom = 100.0f * kDegToRad;
 constexpr float kTurnAboutUntil = 40.0f * kDegToRad;
+constexpr float kKmhPerMs = 3.6f;
+
+// Lane following: a node counts as reached this close (metres), and a vehicle carried far
+// along its lane moves on by at most this many nodes in one step.
+constexpr float kNodeReachedWithin = 0.5f;
+constexpr int kMostNodesPassedAtOnce = 4;
+// The steering target lies base + perSpeed * speed (m/s) metres ahead, within these bounds.
+constexpr float kLookAheadBase = 4.0f;
+constexpr float kLookAheadPerSpeed = 0.45f;
+constexpr float kLookAheadShortest = 5.0f;
+constexpr float kLookAheadLongest = 14.0f;
+// A wheelbase for bodies that do not tell theirs, metres.
+constexpr float kUsualWheelbase = 2.6f;
+
+// Speed: a bend of this many degrees would stop it, but a bend never takes it below this
+// share of its cruise, nor below a crawl of this many m/s.
+constexpr float kBendDegreesToStop = 110.0f;
+constexpr float kSlowestBendShare = 0.3f;
+constexpr float kBendCrawl = 3.5f;
+// Planned to go slower than this (m/s) with something ahead, it is held up; held up this long
+// (seconds) by the hero, it honks.
+constexpr float kHeldBelow = 0.5f;
+constexpr float kHonkAfterHeld = 1.5f;
+
+// Pedals: below this planned speed (m/s) it stands on the brake; short of the speed it opens
+// the throttle from a floor by so much per m/s missing; within the coasting band above the
+// speed it lets go, past it brakes by so much per m/s too fast.
+constexpr float kStandStillBelow = 0.3f;
+constexpr float kThrottleFloor = 0.08f;
+constexpr float kThrottlePerError = 0.35f;
+constexpr float kCoastWithin = 1.0f;
+constexpr float kBrakePerError = 0.25f;
+
+// Looking ahead: the cast reaches base + perSpeed * speed (m/s) metres, within these bounds,
+// from bonnet height (metres above its origin).
+constexpr float kScanBase = 8.0f;
+constexpr float kScanPerSpeed = 2.0f;
+constexpr float kScanShortest = 10.0f;
+constexpr float kScanLongest = 45.0f;
+constexpr float kBonnetHeight = 0.4f;
+// The hero holds it up when within this many metres of its line and of its level.
+constexpr float kHeroInLaneWithin = 2.0f;
+constexpr float kHeroLevelWithin = 3.0f;
+// Seconds between two honks.
+constexpr double kHonkInterval = 5.0;
 
 Vec3 flat(Vec3 v) {
     v.y = 0;
@@ -159,13 +204,21 @@ void AIVehicle::driveTraffic(VehiclePhysics& physics, float dt) {
         mDesired = 0;
         return;
     }
-    const Vec3 pos = transform().position();
     const float v = physics.forwardSpeed();
+    const LanePlace place = followLane(transform().position(), std::abs(v));
+    const float steer = steerForTarget(physics, v);
+    const float desired = plannedSpeed(place, v, dt);
+    pressPedals(physics, desired, v, steer);
+}
 
+AIVehicle::LanePlace AIVehicle::followLane(const Vec3& pos, float speedNow) {
+    PathNode* cur = currentNode.get();
+    PathNode* nxt = nextNode.get();
     // Passed the next node: move on (a few nodes at once if it was carried far along).
     Segment seg = laneSegment(*cur, *nxt, laneSide);
     float s = glm::dot(flat(pos - seg.a), seg.u);
-    for (int guard = 0; guard < 4 && s >= seg.length - 0.5f; ++guard) {
+    for (int guard = 0; guard < kMostNodesPassedAtOnce && s >= seg.length - kNodeReachedWithin;
+         ++guard) {
         PathNode* after = advance(*nxt, cur);
         if (!after) break;
         cur = nxt;
@@ -177,7 +230,8 @@ void AIVehicle::driveTraffic(VehiclePhysics& physics, float dt) {
     }
 
     // The point to steer for, a speed-dependent distance further along the lane.
-    const float lookAhead = std::clamp(4.0f + 0.45f * std::abs(v), 5.0f, 14.0f);
+    const float lookAhead = std::clamp(kLookAheadBase + kLookAheadPerSpeed * speedNow,
+                                       kLookAheadShortest, kLookAheadLongest);
     const float along = std::max(s, 0.0f) + lookAhead;
     PathNode* after = peek(*nxt, cur);
     Segment seg1;
@@ -191,34 +245,35 @@ void AIVehicle::driveTraffic(VehiclePhysics& physics, float dt) {
     else
         mTarget = seg1.a + seg1.u * std::min(along - seg.length, seg1.length);
     mTarget.y = pos.y;
+    return {bend, std::max(seg.length - std::max(s, 0.0f), 0.0f)};
+}
 
+float AIVehicle::steerForTarget(const VehiclePhysics& physics, float v) {
     // Pure pursuit: the wheel angle whose arc passes through the target.
     const Vec3 local = transform().inverseTransformPoint(mTarget);
     const float alpha = std::atan2(local.x, local.z);
     const float reach = std::max(std::hypot(local.x, local.z), 1.0f);
     if (!mTurningAbout && std::abs(alpha) > kTurnAboutFrom) mTurningAbout = true;
     if (mTurningAbout && std::abs(alpha) < kTurnAboutUntil) mTurningAbout = false;
+    if (mTurningAbout) return local.x >= 0 ? 1.0f : -1.0f;
     const VehicleSettings& vs = physics.settings;
-    const float limit = std::max(vs.maxSpeed, 1.0f) / 3.6f;
+    const float limit = std::max(vs.maxSpeed, 1.0f) / kKmhPerMs;
     const float maxAngle =
         lerp(vs.maxSteerAngle, vs.highSpeedSteerAngle, clamp01(std::abs(v) / limit));
-    float steer;
-    if (mTurningAbout) {
-        steer = local.x >= 0 ? 1.0f : -1.0f;
-    } else {
-        const float wb = physics.wheelbase() > 0 ? physics.wheelbase() : 2.6f;
-        const float angle = std::atan(2.0f * wb * std::sin(alpha) / reach) * kRadToDeg;
-        steer = std::clamp(angle / std::max(maxAngle, 1.0f), -1.0f, 1.0f);
-    }
+    const float wb = physics.wheelbase() > 0 ? physics.wheelbase() : kUsualWheelbase;
+    const float angle = std::atan(2.0f * wb * std::sin(alpha) / reach) * kRadToDeg;
+    return std::clamp(angle / std::max(maxAngle, 1.0f), -1.0f, 1.0f);
+}
 
-    // Speed: cruise, slow enough to take the coming bend, and stop short of what is ahead.
-    const float cruise = std::max(speed, 0.0f) / 3.6f;
-    const float bendSpeed =
-        std::max(cruise * std::clamp(1.0f - bend / 110.0f, 0.3f, 1.0f), std::min(cruise, 3.5f));
-    const float toBend = std::max(seg.length - std::max(s, 0.0f), 0.0f);
-    float desired =
-        std::min(cruise, std::sqrt(bendSpeed * bendSpeed + 2.0f * brakeDeceleration * toBend));
-    if (mTurningAbout) desired = std::min(desired, turnAboutSpeed / 3.6f);
+float AIVehicle::plannedSpeed(const LanePlace& place, float v, float dt) {
+    // Cruise, slow enough to take the coming bend, and stop short of what is ahead.
+    const float cruise = std::max(speed, 0.0f) / kKmhPerMs;
+    const float bendSpeed = std::max(
+        cruise * std::clamp(1.0f - place.bendDegrees / kBendDegreesToStop, kSlowestBendShare, 1.0f),
+        std::min(cruise, kBendCrawl));
+    float desired = std::min(
+        cruise, std::sqrt(bendSpeed * bendSpeed + 2.0f * brakeDeceleration * place.toBend));
+    if (mTurningAbout) desired = std::min(desired, turnAboutSpeed / kKmhPerMs);
 
     if (--mScanCountdown <= 0) {
         scanAhead(v);
@@ -230,22 +285,26 @@ void AIVehicle::driveTraffic(VehiclePhysics& physics, float dt) {
         const float room = std::max(gap - followGap, 0.0f);
         desired = std::min(desired, std::sqrt(2.0f * brakeDeceleration * room));
     }
-    mBlocked = gap < kNone && desired < 0.5f;
+    mBlocked = gap < kNone && desired < kHeldBelow;
     mHeldFor = mBlocked && hero <= mObstacleGap ? mHeldFor + dt : 0.0f;
-    if (mHeldFor > 1.5f) honk();
+    if (mHeldFor > kHonkAfterHeld) honk();
     mDesired = desired;
+    return desired;
+}
 
-    if (desired < 0.3f) {
+void AIVehicle::pressPedals(VehiclePhysics& physics, float desired, float v, float steer) {
+    if (desired < kStandStillBelow) {
         physics.drive({0, 1, steer});
         return;
     }
     const float error = desired - v;
     if (error >= 0)
-        physics.drive({std::clamp(0.08f + 0.35f * error, 0.0f, 1.0f), 0, steer});
-    else if (error > -1.0f)
+        physics.drive(
+            {std::clamp(kThrottleFloor + kThrottlePerError * error, 0.0f, 1.0f), 0, steer});
+    else if (error > -kCoastWithin)
         physics.drive({0, 0, steer});
     else
-        physics.drive({0, std::clamp(-0.25f * error, 0.0f, 1.0f), steer});
+        physics.drive({0, std::clamp(-kBrakePerError * error, 0.0f, 1.0f), steer});
 }
 
 void AIVehicle::scanAhead(float speedNow) {
@@ -257,8 +316,10 @@ void AIVehicle::scanAhead(float speedNow) {
     // Just clear of its own front bumper, at bonnet height.
     constexpr float kRadius = 0.8f;
     constexpr float kClear = 0.1f;
-    const Vec3 origin = t.position() + fwd * (noseDistance + kRadius + kClear) + t.up() * 0.4f;
-    const float range = std::clamp(8.0f + 2.0f * std::abs(speedNow), 10.0f, 45.0f);
+    const Vec3 origin =
+        t.position() + fwd * (noseDistance + kRadius + kClear) + t.up() * kBonnetHeight;
+    const float range =
+        std::clamp(kScanBase + kScanPerSpeed * std::abs(speedNow), kScanShortest, kScanLongest);
     auto hit = physics->sphereCast(origin, kRadius, fwd, range, obstacleLayers,
                                    physics::QueryTriggers::Ignore);
     if (hit && isObstacle(*hit, t.root().gameObject())) mObstacleGap = hit->distance + kClear;
@@ -277,13 +338,14 @@ float AIVehicle::heroGap() const {
     const float ahead = glm::dot(rel, f);
     // Measured from the front bumper.
     if (ahead < 0 || ahead > heroStopDistance + noseDistance) return kNone;
-    if (std::abs(glm::dot(rel, right)) > 2.0f || std::abs(rel.y) > 3.0f) return kNone;
+    if (std::abs(glm::dot(rel, right)) > kHeroInLaneWithin || std::abs(rel.y) > kHeroLevelWithin)
+        return kNone;
     return std::max(ahead - noseDistance, 0.0f);
 }
 
 void AIVehicle::honk() {
     const double now = world().time().time;
-    if (now - mLastHonk < 5.0) return;
+    if (now - mLastHonk < kHonkInterval) return;
     if (auto* source = getComponent<audio::AudioSource>()) {
         mLastHonk = now;
         source->playOneShot("horn");

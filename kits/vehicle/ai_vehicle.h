@@ -73,7 +73,17 @@ class AIVehicle : public engine::Component {
 
   private:
     void applyStatus(VehiclePhysics& physics);
+    // One physics step of driving its lane: follow the lane, steer, plan a speed, pedals.
     void driveTraffic(VehiclePhysics& physics, float dt);
+    struct LanePlace {
+        float bendDegrees;  // of the coming node
+        float toBend;       // metres to it
+    };
+    // Moves on past reached nodes and picks the point to steer for.
+    LanePlace followLane(const engine::Vec3& position, float speedNow);
+    float steerForTarget(const VehiclePhysics& physics, float v);
+    float plannedSpeed(const LanePlace& place, float v, float dt);
+    void pressPedals(VehiclePhysics& physics, float desired, float v, float steer);
     void scanAhead(float speedNow);
     float heroGap() const;
     void honk();

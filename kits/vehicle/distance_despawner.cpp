@@ -24,13 +24,13 @@ bool DistanceDespawner::seenByPlayerCamera() const {
     if (!cam || !cam->isActiveAndEnabled()) return false;
     bool any = false;
     Vec3 lo(0), hi(0);
-    for (const physics::Collider* c : gameObject().getComponentsInChildren<physics::Collider>()) {
-        if (!c->enabled()) continue;
-        const physics::Bounds b = c->bounds();
+    gameObject().forEachComponentInChildren<physics::Collider>([&](const physics::Collider& c) {
+        if (!c.enabled()) return;
+        const physics::Bounds b = c.bounds();
         lo = any ? glm::min(lo, b.min) : b.min;
         hi = any ? glm::max(hi, b.max) : b.max;
         any = true;
-    }
+    });
     if (!any) {
         const Vec3 p = transform().position();
         lo = p - Vec3(1);

@@ -1,8 +1,8 @@
 #pragma once
-// Internal: the frame is drawn into a target of our own (colour and depth renderbuffers the
-// size of the window) and then copied to the window. Its size follows the window at once,
-// whatever the window system's buffers are doing, and a screenshot reads exactly the frame
-// that was drawn.
+// Internal: a frame to be captured is drawn into a target of our own (colour and depth
+// renderbuffers the size of the window) and then copied to the window. Its size follows the
+// window at once, whatever the window system's buffers are doing, and a screenshot reads
+// exactly the frame that was drawn.
 
 #include "engine/core/device.h"
 

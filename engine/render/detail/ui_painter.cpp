@@ -139,6 +139,7 @@ void UiPainter::draw(World& world, Resolution screen, GpuCache& cache, FrameStat
             drawNode(node, cache);
         stats.uiNodes = static_cast<int>(uiSystem->drawList().size());
     }
+    mTextLayouts.endFrame();
     mList->PopClipRect();
     ImGui::End();
     ImGui::PopStyleVar(2);
@@ -165,12 +166,12 @@ void UiPainter::drawNode(const ui::UiNode& node, GpuCache& cache) {
     if (node.text) drawText(node);
 }
 
-void UiPainter::drawImage(const ui::UiNode& node, GpuCache& cache) {
+// The image's colour as shown: a button tints its own image by its state.
+ui::Colour UiPainter::shownColour(const ui::UiNode& node) {
     const ui::Image& image = *node.image;
     ui::Colour colour = image.colour();
     if (auto* button = dynamic_cast<const ui::Button*>(node.handler);
         button && &button->gameObject() == &image.gameObject()) {
-        // A button shows its state by tinting its own image.
         if (button->state() == ui::Button::State::Pressed) {
             colour.r *= 0.75f;
             colour.g *= 0.75f;
@@ -179,6 +180,76 @@ void UiPainter::drawImage(const ui::UiNode& node, GpuCache& cache) {
             colour.a *= 0.5f;
         }
     }
+    return colour;
+}
+
+// A pie of the rectangle (or of its inscribed circle) swept from the fill origin.
+void UiPainter::drawRadialFill(const ui::Image& image, const ui::Rect& full, ImU32 col,
+                               const Texture* texture, GpuCache& cache) {
+    const bool textured = texture != nullptr;
+    const bool circle = image.sprite() == "circle";
+    auto top = [&](float y) { return mScreenHeight - y; };
+    const float amount = image.fillAmount();
+    if (amount <= 0) return;
+    const Vec2 c = full.center();
+    const float hw = full.width * 0.5f, hh = full.height * 0.5f;
+    const float startAngles[4] = {-90, 0, 90, 180};  // bottom, right, top, left
+    const float start = startAngles[std::clamp(image.fillOrigin(), 0, 3)] * kDegToRad;
+    const float sweep = amount * 2 * kPi * (image.fillClockwise() ? -1.0f : 1.0f);
+    // Sample the sweep finely, and exactly at the rectangle's corners, so its edges stay
+    // straight.
+    std::vector<float>& angles = mAngles;
+    angles.clear();
+    const int steps = std::max(4, static_cast<int>(std::ceil(std::fabs(sweep) / (4 * kDegToRad))));
+    for (int i = 0; i <= steps; ++i)
+        angles.push_back(start + sweep * static_cast<float>(i) / static_cast<float>(steps));
+    if (!circle) {
+        const float corner = std::atan2(hh, hw);
+        for (int turn = -2; turn <= 2; ++turn)
+            for (float a : {corner, kPi - corner, kPi + corner, 2 * kPi - corner}) {
+                const float t = a + static_cast<float>(turn) * 2 * kPi;
+                const float lo = std::min(start, start + sweep),
+                            hi = std::max(start, start + sweep);
+                if (t > lo && t < hi) angles.push_back(t);
+            }
+        if (sweep > 0)
+            std::sort(angles.begin(), angles.end());
+        else
+            std::sort(angles.begin(), angles.end(), std::greater<float>());
+    }
+    auto edge = [&](float a) {
+        const Vec2 d(std::cos(a), std::sin(a));
+        if (circle) return c + d * std::min(hw, hh);
+        const float tx = std::fabs(d.x) > 1e-6f ? hw / std::fabs(d.x) : 1e30f;
+        const float ty = std::fabs(d.y) > 1e-6f ? hh / std::fabs(d.y) : 1e30f;
+        return c + d * std::min(tx, ty);
+    };
+    const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+    auto uv = [&](Vec2 p) {
+        if (!textured) return white;
+        return ImVec2((p.x - full.x) / std::max(full.width, 1e-6f),
+                      (p.y - full.y) / std::max(full.height, 1e-6f));
+    };
+    if (textured) mList->PushTextureID(textureId(cache.texture(texture)));
+    const int n = static_cast<int>(angles.size());
+    mList->PrimReserve((n - 1) * 3, n + 1);
+    const auto base = static_cast<ImDrawIdx>(mList->_VtxCurrentIdx);
+    mList->PrimWriteVtx(ImVec2(c.x, top(c.y)), uv(c), col);
+    for (float a : angles) {
+        const Vec2 p = edge(a);
+        mList->PrimWriteVtx(ImVec2(p.x, top(p.y)), uv(p), col);
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+        mList->PrimWriteIdx(base);
+        mList->PrimWriteIdx(static_cast<ImDrawIdx>(base + 1 + i));
+        mList->PrimWriteIdx(static_cast<ImDrawIdx>(base + 2 + i));
+    }
+    if (textured) mList->PopTextureID();
+}
+
+void UiPainter::drawImage(const ui::UiNode& node, GpuCache& cache) {
+    const ui::Image& image = *node.image;
+    const ui::Colour colour = shownColour(node);
     if (colour.a <= 0) return;
     const ImU32 col = toU32(colour);
     const ui::Rect full = node.rect;
@@ -189,62 +260,7 @@ void UiPainter::drawImage(const ui::UiNode& node, GpuCache& cache) {
     auto top = [&](float y) { return mScreenHeight - y; };
 
     if (image.fillMethod() == ui::FillMethod::Radial360) {
-        const float amount = image.fillAmount();
-        if (amount <= 0) return;
-        const Vec2 c = full.center();
-        const float hw = full.width * 0.5f, hh = full.height * 0.5f;
-        const float startAngles[4] = {-90, 0, 90, 180};  // bottom, right, top, left
-        const float start = startAngles[std::clamp(image.fillOrigin(), 0, 3)] * kDegToRad;
-        const float sweep = amount * 2 * kPi * (image.fillClockwise() ? -1.0f : 1.0f);
-        // Sample the sweep finely, and exactly at the rectangle's corners, so its edges stay
-        // straight.
-        std::vector<float> angles;
-        const int steps =
-            std::max(4, static_cast<int>(std::ceil(std::fabs(sweep) / (4 * kDegToRad))));
-        for (int i = 0; i <= steps; ++i)
-            angles.push_back(start + sweep * static_cast<float>(i) / static_cast<float>(steps));
-        if (!circle) {
-            const float corner = std::atan2(hh, hw);
-            for (int turn = -2; turn <= 2; ++turn)
-                for (float a : {corner, kPi - corner, kPi + corner, 2 * kPi - corner}) {
-                    const float t = a + static_cast<float>(turn) * 2 * kPi;
-                    const float lo = std::min(start, start + sweep),
-                                hi = std::max(start, start + sweep);
-                    if (t > lo && t < hi) angles.push_back(t);
-                }
-            if (sweep > 0)
-                std::sort(angles.begin(), angles.end());
-            else
-                std::sort(angles.begin(), angles.end(), std::greater<float>());
-        }
-        auto edge = [&](float a) {
-            const Vec2 d(std::cos(a), std::sin(a));
-            if (circle) return c + d * std::min(hw, hh);
-            const float tx = std::fabs(d.x) > 1e-6f ? hw / std::fabs(d.x) : 1e30f;
-            const float ty = std::fabs(d.y) > 1e-6f ? hh / std::fabs(d.y) : 1e30f;
-            return c + d * std::min(tx, ty);
-        };
-        const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
-        auto uv = [&](Vec2 p) {
-            if (!textured) return white;
-            return ImVec2((p.x - full.x) / std::max(full.width, 1e-6f),
-                          (p.y - full.y) / std::max(full.height, 1e-6f));
-        };
-        if (textured) mList->PushTextureID(textureId(cache.texture(sprite->second.get())));
-        const int n = static_cast<int>(angles.size());
-        mList->PrimReserve((n - 1) * 3, n + 1);
-        const auto base = static_cast<ImDrawIdx>(mList->_VtxCurrentIdx);
-        mList->PrimWriteVtx(ImVec2(c.x, top(c.y)), uv(c), col);
-        for (float a : angles) {
-            const Vec2 p = edge(a);
-            mList->PrimWriteVtx(ImVec2(p.x, top(p.y)), uv(p), col);
-        }
-        for (int i = 0; i + 1 < n; ++i) {
-            mList->PrimWriteIdx(base);
-            mList->PrimWriteIdx(static_cast<ImDrawIdx>(base + 1 + i));
-            mList->PrimWriteIdx(static_cast<ImDrawIdx>(base + 2 + i));
-        }
-        if (textured) mList->PopTextureID();
+        drawRadialFill(image, full, col, textured ? sprite->second.get() : nullptr, cache);
         return;
     }
 
@@ -314,11 +330,10 @@ void UiPainter::drawDefaultWidget(const ui::UiNode& node) {
 void UiPainter::drawText(const ui::UiNode& node) {
     const ui::Text& text = *node.text;
     if (text.displayedText().empty() || text.colour().a <= 0) return;
-    layoutText(text.displayedText(), text.runs(), node.rect, node.unitScale.y, text.alignment(),
-               mMetrics, mPlaced);
+    const auto& placed = mTextLayouts.layout(text, node.rect, node.unitScale.y, mMetrics);
     const ImU32 col = toU32(text.colour());
     const std::string& s = text.displayedText();
-    for (const PlacedText& p : mPlaced) {
+    for (const PlacedText& p : placed) {
         if (p.size <= 0) continue;
         mList->AddText(mFont, p.size, ImVec2(p.topLeft.x, mScreenHeight - p.topLeft.y), col,
                        s.data() + p.begin, s.data() + p.begin + p.length);

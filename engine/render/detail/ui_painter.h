@@ -23,7 +23,10 @@ class World;
 }
 namespace engine::ui {
 struct UiNode;
-}
+class Image;
+struct Rect;
+struct Colour;
+}  // namespace engine::ui
 
 namespace engine::render {
 class Window;
@@ -48,6 +51,9 @@ class UiPainter {
   private:
     void drawNode(const ui::UiNode& node, GpuCache& cache);
     void drawImage(const ui::UiNode& node, GpuCache& cache);
+    static ui::Colour shownColour(const ui::UiNode& node);
+    void drawRadialFill(const ui::Image& image, const ui::Rect& full, unsigned col,
+                        const Texture* texture, GpuCache& cache);
     void drawText(const ui::UiNode& node);
     void drawDefaultWidget(const ui::UiNode& node);
 
@@ -58,7 +64,8 @@ class UiPainter {
     ImDrawList* mList = nullptr;
     float mScreenHeight = 0;
     TextMetrics mMetrics;
-    std::vector<PlacedText> mPlaced;
+    TextLayoutCache mTextLayouts;
+    std::vector<float> mAngles;  // of the radial fill being drawn
     std::unordered_map<std::string, TexturePtr> mSprites;
 };
 

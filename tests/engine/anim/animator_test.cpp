@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RootCase{"ScaledByItsParameter", true, false, 1, 0.5f, 1.5f, 1.5f},
                       RootCase{"FasterPlayback", true, false, 2, 1, 6, 6},
                       RootCase{"BackwardsPlayback", true, false, -1, 1, -3, -3}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& testCase) { return std::string(testCase.param.label); });
 
 class BuiltinApplier : public Component {
   public:

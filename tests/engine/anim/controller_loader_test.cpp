@@ -198,7 +198,7 @@ TEST_P(BadControllerData, IsRefusedWithAClearMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadControllerData, ::testing::ValuesIn(kBadCases),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& testCase) { return std::string(testCase.param.label); });
 
 TEST(ControllerLoader, MessageNamesThePlaceOfTheFault) {
     ControllerLoadResult r = parseController(kUnknownState, "hero.json");

@@ -64,7 +64,7 @@ TEST_P(EndPose, PlayAtNormalisedTimeOneLandsInTheClipsFinalPose) {
 INSTANTIATE_TEST_SUITE_P(Table, EndPose,
                          ::testing::Values(EndCase{"Dead", "dead"}, EndCase{"KO", "knockout"},
                                            EndCase{"Kick", "kick"}, EndCase{"PickUp", "pickup"}),
-                         [](const auto& info) { return std::string(info.param.state); });
+                         [](const auto& testCase) { return std::string(testCase.param.state); });
 
 TEST_F(RigFixture, DeadPoseLiesOnTheGround) {
     animator->play("Dead", 0, 1.0f);

@@ -98,7 +98,7 @@ TEST_P(TriggerConsumption, FiresExactlyOneTransitionAndIsReset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TriggerConsumption, ::testing::ValuesIn(kTriggerCases),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& testCase) { return std::string(testCase.param.label); });
 
 constexpr const char* kGated = R"({
   "parameters": [{"name": "T", "type": "trigger"}, {"name": "Go", "type": "bool"}],

@@ -106,7 +106,7 @@ TEST_P(BuiltInClip, IsTheSameOnEveryRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, BuiltInClip, ::testing::ValuesIn(kClips),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ClipLibrary, KnowsEveryBuiltInNameAndNothingElse) {
     ClipLibrary lib;

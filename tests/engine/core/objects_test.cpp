@@ -105,3 +105,81 @@ TEST(Objects, WeakHandlesGoEmptyWithTheirTarget) {
     world.frame(1 / 60.0);
     EXPECT_EQ(world.objectCount(), 0u);
 }
+
+// What a system that skips unchanged transforms relies on: any change of the transform or of
+// an ancestor shows, and nothing else does.
+TEST(Transform, ChangeStampsSeeOwnAndAncestorChangesOnly) {
+    World world;
+    GameObject& root = world.createObject("root");
+    GameObject& child = world.createObject("child", &root.transform());
+    GameObject& other = world.createObject("other");
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool childChanged;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, false},
+        {"another object moves",
+         [&] {
+             other.transform().setPosition({1, 2, 3});
+         },
+         false},
+        {"the child moves",
+         [&] {
+             child.transform().setLocalPosition({0, 1, 0});
+         },
+         true},
+        {"the root turns",
+         [&] {
+             root.transform().setEulerAngles({0, 30, 0});
+         },
+         true},
+        {"the root scales",
+         [&] {
+             root.transform().setLocalScale({2, 2, 2});
+         },
+         true},
+        {"the child is re-parented", [&] { child.transform().setParent(&other.transform()); },
+         true},
+        {"the old parent moves",
+         [&] {
+             root.transform().setPosition({5, 0, 0});
+         },
+         false},
+        {"the new parent moves",
+         [&] {
+             other.transform().setPosition({0, 0, 9});
+         },
+         true},
+        {"the child is turned by world rotation",
+         [&] {
+             child.transform().setRotation(fromEulerDegrees({10, 0, 0}));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t seen = Transform::latestStamp();
+        c.apply();
+        EXPECT_EQ(child.transform().changedSince(seen), c.childChanged) << c.change;
+    }
+}
+
+TEST(Objects, ComponentLookupsFollowComponentsComingAndGoing) {
+    World world;
+    GameObject& o = world.createObject("o");
+    struct First : Component {};
+    struct Second : Component {};
+    EXPECT_EQ(o.getComponent<First>(), nullptr);
+    auto& first = o.addComponent<First>();
+    EXPECT_EQ(o.getComponent<First>(), &first) << "a component added after a miss is found";
+    EXPECT_EQ(o.getComponent<Component>(), &first) << "lookups by base class find the first";
+    auto& second = o.addComponent<Second>();
+    EXPECT_EQ(o.getComponent<Second>(), &second);
+    world.destroy(first);
+    world.frame(1 / 60.0);
+    EXPECT_EQ(o.getComponent<First>(), nullptr) << "a destroyed component is not found";
+    EXPECT_EQ(o.getComponent<Component>(), &second);
+    auto& again = o.addComponent<First>();
+    EXPECT_EQ(o.getComponent<First>(), &again);
+}

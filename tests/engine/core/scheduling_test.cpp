@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 1/60 s frames against 0.02 s steps: the first step falls in frame 2.
         WaitCase{"physics step", [] { return wait::physicsStep(); }, 1.0f, 2},
         WaitCase{"physics step while paused", [] { return wait::physicsStep(); }, 0.0f, -1}),
-    [](const auto& info) {
-        std::string n = info.param.name;
+    [](const auto& testCase) {
+        std::string n = testCase.param.name;
         for (char& ch : n)
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadEntryCase{"NotAnObject", R"("Space")", "must be an object"},
                     BadEntryCase{"UnknownPadButton", R"({"gamepad": ["Z"]})",
                                  "unknown gamepad button \"Z\""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(BindingsErrors, BadAxisNumbersAndUnknownFieldsAreReported) {
     auto result = Bindings::fromJson(

@@ -111,7 +111,7 @@ TEST_P(PressedAndReleased, DownAndUpInsideOneFrameSpreadOverTwo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, PressedAndReleased, testing::ValuesIn(controlCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ButtonState, KeyRepeatDoesNotPressAgainAndBurstsDoNotLag) {
     ButtonState b;

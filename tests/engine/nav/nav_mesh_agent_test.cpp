@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Its braking distance (13 m) is far beyond its stopping distance.
                       WalkCase{
                           "fastWithWeakBrakes", 9.0f, 3.0f, 0.5f, {-11, 0, 9}, {8, 0, 9}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(AgentScene, StoppedAgentHaltsKeepsItsDestinationAndResumes) {
     NavMeshAgent& agent = spawn(kStart);

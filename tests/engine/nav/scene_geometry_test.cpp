@@ -72,19 +72,19 @@ TEST_F(SceneGeometry, OnlyStaticSolidCollidersOnWalkableLayersCount) {
          },
          false},
         {"layer left out",
-         [](GameObject& b, NavigationWorld& nav) {
+         [](GameObject& b, NavigationWorld& navigation) {
              b.setLayer(5);
-             NavigationSettings s = nav.settings();
+             NavigationSettings s = navigation.settings();
              s.geometryLayers &= ~(1u << 5);
-             nav.setSettings(s);
+             navigation.setSettings(s);
          },
          false},
         {"layer kept",
-         [](GameObject& b, NavigationWorld& nav) {
+         [](GameObject& b, NavigationWorld& navigation) {
              b.setLayer(5);
-             NavigationSettings s = nav.settings();
+             NavigationSettings s = navigation.settings();
              s.geometryLayers = 1u << 5 | 1u;
-             nav.setSettings(s);
+             navigation.setSettings(s);
          },
          true},
         {"disabled collider",

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Height follows the capsule's axis, radius the larger of the other two.
         ScaleCase{
             "Capsule", ShapeDesc::Kind::Capsule, {2, 2, 1}, {0, 0, 0}, {-1, -2, -1}, {1, 2, 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PhysicsTest, IgnoredLayersPassThroughEachOther) {
     floor().setLayer(9);
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Materials, FrictionTest,
                                            FrictionCase{"TooSlippery", 0.3f, 0.3f, true},
                                            FrictionCase{"SlidesOnDynamicFriction", 0.3f, 0.1f,
                                                         true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace engine::physics::test

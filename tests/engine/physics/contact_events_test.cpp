@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         Removal{"DestroyBodyComponentOnly",
                 [](World& w, Zone&, GameObject& r) { w.destroy(*r.getComponent<BoxCollider>()); },
                 1, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Disables its own trigger from inside the stay hook.
 struct SelfDisabler : Component {

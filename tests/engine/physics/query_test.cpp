@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kIgnore,
                  "far",
                  4.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(QueryTest, RayHitCarriesTheBody) {
     auto hit = physics.raycast(kO, {0, 0, 1});

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ForceCase{"TorqueVelocityChange", ForceMode::VelocityChange, true, false,
                                 1.0f},
                       ForceCase{"TorqueImpulseEarly", ForceMode::Impulse, true, true, 5.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PhysicsTest, KinematicSwitchStopsAndStartsTheFall) {
     GameObject& o = object("lift", {0, 5, 0});

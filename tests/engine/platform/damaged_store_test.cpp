@@ -180,7 +180,7 @@ TEST_P(DamagedStore, IsMovedAsideWithItsBytesAndReplacedByAFreshStore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedStore, ::testing::ValuesIn(kDamages),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(DamagedStoreTwice, EachMovedAsideFileKeepsItsOwnBytes) {
     TempFolder folder;

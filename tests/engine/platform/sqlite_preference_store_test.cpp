@@ -169,7 +169,7 @@ TEST_P(PreferenceStoreContract, KeysAreStoredLiterallyAndOrderedByBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, PreferenceStoreContract,
                          ::testing::Values(StoreKind{"sqlite", true}, StoreKind{"memory", false}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 class SqliteStoreFile : public ::testing::Test {
   protected:

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CentreCase{"SplitLeftTurned", {0, 0, 0.5f, 1}, {10, 5, -3}, {20, 135, 0}},
                     CentreCase{
                         "BottomQuarterRolled", {0, 0, 1, 0.25f}, {-4, 2, 9}, {-30, 270, 15}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(CameraTest, RightIsRightAndUpIsUpOnTheScreen) {
     object.transform().setPosition({0, 1, 0});
@@ -80,13 +80,13 @@ TEST_F(CameraTest, ScreenPointsAndRaysRoundTrip) {
     object.transform().setPosition({3, 4, 5});
     object.transform().setEulerAngles({15, 40, 0});
     camera.setViewport({0.52f, 0, 0.48f, 1});
-    const Vec3 world{7, 2, 20};
-    const Vec3 screen = camera.worldToScreenPoint(world);
-    expectNear(camera.screenToWorldPoint(screen), world, 1e-3f, "back to the world");
+    const Vec3 point{7, 2, 20};
+    const Vec3 screen = camera.worldToScreenPoint(point);
+    expectNear(camera.screenToWorldPoint(screen), point, 1e-3f, "back to the world");
     const Ray ray = camera.screenPointToRay(Vec2(screen));
     EXPECT_NEAR(glm::length(ray.direction), 1, 1e-5);
-    const float along = glm::dot(world - ray.origin, ray.direction);
-    expectNear(ray.at(along), world, 1e-3f, "the ray passes through the point");
+    const float along = glm::dot(point - ray.origin, ray.direction);
+    expectNear(ray.at(along), point, 1e-3f, "the ray passes through the point");
     EXPECT_NEAR(glm::dot(ray.origin - object.transform().position(), object.transform().forward()),
                 camera.nearClip(), 1e-4)
         << "rays start on the near plane";
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, FrustumTest,
                                              "FarOffToTheSide", {50, -1, 9}, {52, 1, 11}, false},
                                          BoxCase{"CornerInView", {5, 3, 9}, {50, 50, 11}, true},
                                          BoxCase{"GivenUpsideDown", {1, 1, 11}, {-1, -1, 9}, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(CameraTest, MainIsTheFirstLiveCameraTaggedMainCamera) {
     EXPECT_EQ(Camera::main(world), nullptr) << "untagged";

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {1, 2, 1},
                               kPi * 0.25f * 2},
                     ShapeCase{"Plane", [] { return Mesh::plane(10, 6); }, {10, 0, 6}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ProceduralShapes, TheSameShapeIsTheSameMeshSoItBatches) {
     const MeshPtr a = Mesh::box();
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {},
                               {},
                               "vertex 1 is not a number"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct BoundsCase {
     const char* name;
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Transforms, MovedBounds,
                                                     glm::toMat4(angleAxis(45, axis::up)),
                                                     {-kHalfDiagonal, -0.5f, -kHalfDiagonal},
                                                     {kHalfDiagonal, 0.5f, kHalfDiagonal}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace engine::render

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, Culling,
                                          CullCase{"StraddlingTheEdge", {6.2f, 0, 10}, true},
                                          CullCase{"PastFarPlane", {0, 0, 101}, false},
                                          CullCase{"TouchingTheNearPlane", {0, 0, 0.5f}, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(RenderSceneTest, LayersOutsideTheCullingMaskAreNotConsidered) {
     add({0, 0, 10}, red).gameObject().setLayer(5);
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, Fog,
                                          FogCase{"ExponentialSquared", FogMode::ExponentialSquared,
                                                  50, 1 - std::exp(-1.0f)},
                                          FogCase{"NothingAtTheCamera", FogMode::Exponential, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace engine::render

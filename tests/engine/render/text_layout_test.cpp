@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/world.h"
 #include "engine/ui/rich_text.h"
+#include "engine/ui/text.h"
 
 namespace engine::render {
 namespace {
@@ -60,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Corners, Alignment,
                                          AlignCase{"MiddleCenter", A::MiddleCenter, {50, 50}},
                                          AlignCase{"LowerLeft", A::LowerLeft, {10, 30}},
                                          AlignCase{"LowerCenter", A::LowerCenter, {50, 30}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(TextLayout, WrapsWordsAtTheRectangleWidth) {
     // Each word is 10 wide with its space 5 more: two words fit in 30, three do not.
@@ -109,6 +112,54 @@ TEST(TextLayout, SizesFollowTheCanvasScale) {
 TEST(TextLayout, EmptyOrBlankTextPlacesNothing) {
     EXPECT_TRUE(lay("", {0, 0, 100, 100}, A::UpperLeft).empty());
     EXPECT_TRUE(lay("   ", {0, 0, 100, 100}, A::UpperLeft).empty());
+}
+
+// The cache measures again only when something that moves the ink changes, and forgets texts
+// that were not drawn in a frame.
+TEST(TextLayoutCache, LaysOutAgainOnlyOnChange) {
+    World world;
+    auto& text = world.createObject("label").addComponent<ui::Text>();
+    text.setFontSize(10);
+    text.setText("coins 12");
+    int measured = 0;
+    TextMetrics metrics;
+    metrics.width = [&](float size, std::string_view t) {
+        ++measured;
+        return size * 0.5f * static_cast<float>(t.size());
+    };
+    TextLayoutCache cache;
+    const ui::Rect rect{0, 0, 200, 40};
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool laidOut;
+    };
+    const std::vector<Step> steps = {
+        {"first draw", [] {}, true},
+        {"nothing changed", [] {}, false},
+        {"the same text set again", [&] { text.setText("coins 12"); }, false},
+        {"a new balance", [&] { text.setText("coins 13"); }, true},
+        {"another alignment", [&] { text.setAlignment(ui::TextAlignment::MiddleCenter); }, true},
+        {"another size", [&] { text.setFontSize(20); }, true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        measured = 0;
+        const auto& placed = cache.layout(text, rect, 1, metrics);
+        cache.endFrame();
+        EXPECT_EQ(measured > 0, step.laidOut) << step.what;
+        ASSERT_FALSE(placed.empty()) << step.what;
+        EXPECT_EQ(text.displayedText().substr(placed[0].begin, placed[0].length),
+                  text.displayedText())
+            << step.what;
+    }
+    measured = 0;
+    cache.layout(text, {0, 0, 300, 40}, 1, metrics);
+    EXPECT_GT(measured, 0) << "a new rectangle";
+    cache.endFrame();
+    EXPECT_EQ(cache.size(), 1u);
+    cache.endFrame();
+    EXPECT_EQ(cache.size(), 0u) << "a text not drawn for a frame is forgotten";
 }
 
 }  // namespace

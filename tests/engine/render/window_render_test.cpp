@@ -336,7 +336,7 @@ TEST_P(ButtonPress, ClickingAButtonThroughTheWindowCallsItsBindings) {
 
 INSTANTIATE_TEST_SUITE_P(Pointers, ButtonPress,
                          testing::Values(PointerCase{"Mouse", false}, PointerCase{"Touch", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(WindowScene, TheWindowFollowsTheDevicesResolution) {
     addCamera({0, 0, 0}, {0, 0, 1, 1});

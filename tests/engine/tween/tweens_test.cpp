@@ -96,8 +96,8 @@ const EaseCase kEases[] = {
     {Ease::OutBounce, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(All, EaseCurve, ::testing::ValuesIn(kEases), [](const auto& info) {
-    std::string n(easeName(info.param.ease));
+INSTANTIATE_TEST_SUITE_P(All, EaseCurve, ::testing::ValuesIn(kEases), [](const auto& testCase) {
+    std::string n(easeName(testCase.param.ease));
     std::replace(n.begin(), n.end(), '-', '_');
     return n;
 });
@@ -233,7 +233,7 @@ TEST_P(TweenOfADisabledObject, IsStoppedWhereItWas) {
 INSTANTIATE_TEST_SUITE_P(Both, TweenOfADisabledObject,
                          ::testing::Values(Disabling{"itself", false},
                                            Disabling{"its_parent", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(TweensTest, ADestroyedObjectsTweensAreDropped) {
     GameObject& other = world.createObject("Other");

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         MarkupCase{"LoneBracket", "a < b", "a < b", {{0, 5, 14}}},
         MarkupCase{
             "InnerUnclosed", "<size=10><size=20>a</size>", "<size=10>a", {{0, 9, 14}, {9, 1, 20}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(TextComponent, KeepsTheSourceAndShowsTheTextWithoutTags) {
     World world;

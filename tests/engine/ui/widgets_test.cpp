@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(States, ButtonClick,
                                          ClickCase{"NotInteractable", false, true, true, false},
                                          ClickCase{"Disabled", true, false, true, false},
                                          ClickCase{"Inactive", true, true, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace engine::ui

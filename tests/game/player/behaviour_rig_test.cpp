@@ -94,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingCase{"NoCapsule", true, false, true, true, "CapsuleCollider"},
                     MissingCase{"NoAnimator", true, true, false, true, "Animator"},
                     MissingCase{"NoManager", true, true, true, false, "BehaviourManager"}),
-    [](const testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<MissingCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 }  // namespace
 }  // namespace behaviourrigtest

@@ -102,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ButtonCase{"AnotherOverrides", true, false, false, false},
                     ButtonCase{"AnotherHoldsTheLock", false, true, false, false},
                     ButtonCase{"AJumpOfWalkingHoldsTheLock", false, false, true, true}),
-    [](const testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ButtonCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 TEST_F(FlyBehaviourTest, TakingOffMidJumpEndsTheJump) {
     wakeWalking();
@@ -147,15 +149,18 @@ TEST_P(FlightPoseTest, TheHeroLiesDownPastPointTwo) {
     EXPECT_EQ(capsule.direction(), FlyBehaviour::kUpright);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FlightPoseTest,
-    testing::Values(PoseCase{"Released", 0, 0, false}, PoseCase{"Nudged", 0.1f, 0, false},
-                    PoseCase{"JustUnder", 0, 0.19f, false},
-                    // 0.2f reads 0.2000000030 in double precision: beyond 0.2.
-                    PoseCase{"ExactlyPointTwoSideways", 0.2f, 0, true},
-                    PoseCase{"ExactlyPointTwoBackwards", 0, -0.2f, true},
-                    PoseCase{"FullForward", 0, 1, true}, PoseCase{"Diagonal", 0.5f, 0.5f, true}),
-    [](const testing::TestParamInfo<PoseCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FlightPoseTest,
+                         testing::Values(PoseCase{"Released", 0, 0, false},
+                                         PoseCase{"Nudged", 0.1f, 0, false},
+                                         PoseCase{"JustUnder", 0, 0.19f, false},
+                                         // 0.2f reads 0.2000000030 in double precision: beyond 0.2.
+                                         PoseCase{"ExactlyPointTwoSideways", 0.2f, 0, true},
+                                         PoseCase{"ExactlyPointTwoBackwards", 0, -0.2f, true},
+                                         PoseCase{"FullForward", 0, 1, true},
+                                         PoseCase{"Diagonal", 0.5f, 0.5f, true}),
+                         [](const testing::TestParamInfo<PoseCase>& testCase) {
+                             return std::string(testCase.param.name);
+                         });
 
 TEST_F(FlyBehaviourTest, AReleasedStickHoversInPlace) {
     placeHero({0, 20, 0});
@@ -207,7 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ViewCase{"LookingStraightUp", {0, 1, 0}, 0, 1, {0, 1, 0}},
                     ViewCase{"BackingOffWhileLookingUp", {0, 1, 1}, 0, -1, {0, -1, -1}},
                     ViewCase{"StrafingWhileLookingUp", {0, 1.7f, 1}, 1, 0, {1, 0, 0}}),
-    [](const testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ViewCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 TEST_F(FlyBehaviourTest, TheBodyTurnsToTheFlightDirection) {
     placeHero({0, 40, 0});
@@ -255,8 +262,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlightSprintTest,
                                          SprintCase{"SprintingWithStamina", true, true, 2, 2, true},
                                          SprintCase{"StaminaSpent", true, true, 1, 1, false},
                                          SprintCase{"SprintNotAllowed", true, false, 2, 1, false}),
-                         [](const testing::TestParamInfo<SprintCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<SprintCase>& testCase) {
+                             return std::string(testCase.param.name);
                          });
 
 // ---- the end of a flight ----

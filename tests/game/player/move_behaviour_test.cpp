@@ -67,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         SpeedCase{"SprintUnderALoweredCapIsStillTwo", 0, 1, -0.3f, 10, 0, true, true, 2, 0.15f},
         SpeedCase{"NoSprintWhenStaminaForbidsIt", 0, 1, 0, 1, 0, true, false, 1, 1},
         SpeedCase{"NoSprintStandingStill", 0, 0, 0, 1, 0, true, true, 0, 1}),
-    [](const testing::TestParamInfo<SpeedCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SpeedCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 TEST_F(MoveBehaviourTest, TheAnimatorsSpeedEasesTowardsTheSpeed) {
     manager.setAxes(0, 1);
@@ -121,11 +123,14 @@ TEST_P(SprintReportTest, EveryStepFollowsTheSprintState) {
     EXPECT_FALSE(game::player::activeCheckSprint(world));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SprintReportTest,
-    testing::Values(ModeCase{"Career", 1, true}, ModeCase{"FreeMode", 0, false},
-                    ModeCase{"NoModeChosen", -1, false}, ModeCase{"OtherValue", 2, false}),
-    [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SprintReportTest,
+                         testing::Values(ModeCase{"Career", 1, true},
+                                         ModeCase{"FreeMode", 0, false},
+                                         ModeCase{"NoModeChosen", -1, false},
+                                         ModeCase{"OtherValue", 2, false}),
+                         [](const testing::TestParamInfo<ModeCase>& testCase) {
+                             return std::string(testCase.param.name);
+                         });
 
 // ---- jumping ----
 
@@ -222,8 +227,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, JumpRequestTest,
                          testing::Values(RequestCase{"WalkingIsCurrent", false, false, true},
                                          RequestCase{"AnotherIsCurrent", true, false, false},
                                          RequestCase{"AnotherOverrides", false, true, false}),
-                         [](const testing::TestParamInfo<RequestCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<RequestCase>& testCase) {
+                             return std::string(testCase.param.name);
                          });
 
 TEST_F(MoveBehaviourTest, CancellingAJumpGivesEverythingBack) {
@@ -292,8 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RepositionCase{"SmallStickRunsIt", 0.5f, 0, 67.5f},
                     RepositionCase{"ForwardPastPointNineSkipsIt", 0.95f, 0.95f, 22.5f},
                     RepositionCase{"ForwardAtPointNineRunsIt", 0.9f, 0.9f, 33.75f}),
-    [](const testing::TestParamInfo<RepositionCase>& info) {
-        return std::string(info.param.name);
+    [](const testing::TestParamInfo<RepositionCase>& testCase) {
+        return std::string(testCase.param.name);
     });
 
 // ---- fighting ----

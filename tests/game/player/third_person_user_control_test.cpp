@@ -62,7 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{
             "StandardDiagonalIsNotScaled", CharacterCameraMode::Standard, 1, 1, false, {1, 0, -1}},
         MoveCase{"ZeroStick", CharacterCameraMode::Standard, 0, 0, false, {0, 0, 0}}),
-    [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<MoveCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 TEST(MoveVector, CrawlModeKeepsTheLastVector) {
     HeroScene scene;

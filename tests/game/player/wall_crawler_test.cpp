@@ -74,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WallJumpRange,
                          testing::Values(RangeCase{"CloseBy", 3, true},
                                          RangeCase{"AtTheFullTenUnits", 10, true},
                                          RangeCase{"HalfAUnitTooFar", 10.5f, false}),
-                         [](const testing::TestParamInfo<RangeCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<RangeCase>& testCase) {
+                             return std::string(testCase.param.name);
                          });
 
 TEST(WallCrawl, TheCrawlStickMovesHimUpTheFaceAndStaysOnIt) {

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {{AnalyticsResult::Ok, true}, {AnalyticsResult::Ok, true}},
                               2,
                               "Analytics: Error in Analytics: service down"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(CustomAnalyticsNames, PrefixPlusDecimalNumber) {
     engine::World world;

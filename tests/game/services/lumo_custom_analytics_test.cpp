@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { L::logDesignEvent("shop opened  twice"); },
                   "shop_opened__twice",
                   {"Analytics: shop_opened__twice"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(LumoAnalyticsTest, AnUnwritableEventsFileIsLoggedAndTheCallerGoesOn) {
     const fs::path dir = fs::temp_directory_path() / "superhero-lumo-unwritable";

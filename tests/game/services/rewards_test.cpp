@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RewardCase{"revive", 3, 0, "QV >> REVIVE has been rewarded", false},
                     RewardCase{"unknown_kind", 9, 0,
                                "QV >> RewardType 9 is not a reward; nothing given", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(RewardsTest, CoinsShowTheAwardPanelsOfLiveScreensOnly) {
     start();

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BalanceCase{"at_max_plus_one", true, kMax, 1, kMax, true},
                     BalanceCase{"below_min", true, kMin + 5, -10, kMin, true},
                     BalanceCase{"largest_amounts", true, kMax, kMax, kMax, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(BalanceChange, TheHoldLineNamesKeyLimitAndSum) {
     engine::World world;

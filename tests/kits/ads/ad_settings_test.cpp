@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "ads.json: simulation.seed must be a whole number of 0 or more, got -1; kept the "
                 "default",
                 "", 1}),
-    [](const auto& test) { return std::string(test.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(AdSettingsParse, ReadsEveryField) {
     const auto load = parseAdSettings(R"({

@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadFailureCase{"offline", "rewarded", true, 1, false, ad_error::kNetwork},
         LoadFailureCase{"no_fill", "rewarded", false, 0, false, ad_error::kNoFill},
         LoadFailureCase{"switched_to_fail", "rewarded", false, 1, true, ad_error::kInternal}),
-    [](const auto& test) { return std::string(test.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(SimulatedAdsTest, TheFillRateServesAboutThatShareOfLoads) {
     ads.network.simulation().fillRate = 0.5;

@@ -75,18 +75,20 @@ TEST_P(GroundedTest, AfterOnePhysicsStep) {
     EXPECT_EQ(manager.isGrounded(), c.grounded);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GroundedTest,
-    testing::Values(GroundCase{"StandingOnTheFloor", 0, ~0, false, true},
-                    GroundCase{"AHairAboveTheFloor", 0.05f, ~0, false, true},
-                    GroundCase{"OnlyGroundLayers", 0, physics::layerBit(kGroundLayer), false, true},
-                    GroundCase{"InTheAir", 1.0f, ~0, false, false},
-                    GroundCase{"HighUp", 10.0f, ~0, false, false},
-                    GroundCase{"FloorNotInTheMask", 0, ~physics::layerBit(kGroundLayer), false,
-                               false},
-                    GroundCase{"OwnFeetAreNoGround", 1.0f, ~0, true, false},
-                    GroundCase{"FeetDoNotHideTheFloor", 0, ~0, true, true}),
-    [](const testing::TestParamInfo<GroundCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GroundedTest,
+                         testing::Values(GroundCase{"StandingOnTheFloor", 0, ~0, false, true},
+                                         GroundCase{"AHairAboveTheFloor", 0.05f, ~0, false, true},
+                                         GroundCase{"OnlyGroundLayers", 0,
+                                                    physics::layerBit(kGroundLayer), false, true},
+                                         GroundCase{"InTheAir", 1.0f, ~0, false, false},
+                                         GroundCase{"HighUp", 10.0f, ~0, false, false},
+                                         GroundCase{"FloorNotInTheMask", 0,
+                                                    ~physics::layerBit(kGroundLayer), false, false},
+                                         GroundCase{"OwnFeetAreNoGround", 1.0f, ~0, true, false},
+                                         GroundCase{"FeetDoNotHideTheFloor", 0, ~0, true, true}),
+                         [](const testing::TestParamInfo<GroundCase>& testCase) {
+                             return std::string(testCase.param.name);
+                         });
 
 TEST_F(HeroOnFloor, TheGroundedTestFollowsAFall) {
     BehaviourManager& manager = makeHero(1.0f);

@@ -155,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
                      f.setEnabled(false);
                  },
                  0, 0, 0}),
-    [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StepCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 TEST_F(BehaviourStack, OverridingCallsTheOverrideHooksOfTheOverriddenBehaviour) {
     manager.registerBehaviour(F());

@@ -108,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
                     WallCase{"WallCloseBehind", -0.8f, ~0, 0.8f - 0.1f - 0.2f},
                     WallCase{"WallJustInsideTheReach", -2.8f, ~0, 2.8f - 0.1f - 0.2f},
                     WallCase{"WallLayerIgnored", -1.5f, ~physics::layerBit(kWallLayer), 3}),
-    [](const testing::TestParamInfo<WallCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<WallCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 TEST_F(OrbitRig, SnapsInAtOnceAndEasesBackOutWhenTheWallGoes) {
     engine::GameObject& wall = wallAt(-1.5f);

@@ -144,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                                AIVehicle::kNextPoint, 0.0f},
                       LoopCase{"one-way road, right half", "OneWay", AIVehicle::kLaneRight,
                                AIVehicle::kPreviousPoint, 1.75f}),
-    [](const ::testing::TestParamInfo<LoopCase>& info) {
-        std::string n = info.param.name;
+    [](const ::testing::TestParamInfo<LoopCase>& testCase) {
+        std::string n = testCase.param.name;
         for (char& ch : n)
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;

@@ -1,0 +1,1 @@
+// The donor of the shared precompiled headers: compiling it builds them.
