@@ -210,6 +210,11 @@ void PhysicsWorld::Impl::syncFromTransforms() {
                 wakeAround(min, max);
                 dynamics.getBroadphase()->getAabb(o->getBroadphaseHandle(), min, max);
                 wakeAround(min, max);
+            } else {
+                // A moved volume is paired anew, so whoever it left hears the exit and whoever
+                // it came over the enter, even at rest.
+                contacts.worldChanging();
+                dynamics.refreshBroadphaseProxy(o);
             }
         } else if (changed && st.part && st.attached &&
                    &c->gameObject() != &st.attached->gameObject()) {

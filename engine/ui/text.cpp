@@ -14,6 +14,11 @@ void Text::setText(std::string_view text) {
     reparse();
 }
 
+void Text::reserve(std::size_t bytes) {
+    mText.reserve(bytes);
+    mDisplayed.reserve(bytes);
+}
+
 void Text::setFontSize(float size) {
     if (!std::isfinite(size) || size < 0) size = 0;
     if (size == mFontSize) return;

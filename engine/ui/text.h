@@ -33,6 +33,8 @@ class Text final : public Widget {
 
     const std::string& text() const { return mText; }
     void setText(std::string_view text);
+    // Room for a text of this many bytes, so growing up to it (typing) allocates nothing.
+    void reserve(std::size_t bytes);
     // The text as shown: markup removed.
     const std::string& displayedText() const { return mDisplayed; }
     std::span<const TextRun> runs() const { return mRuns; }

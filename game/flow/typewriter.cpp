@@ -20,11 +20,14 @@ engine::Sequence typewriter(engine::Ref<engine::ui::Text> target, TypewriterStep
     co_await engine::wait::seconds(kTypeStartDelay);
     const std::string source = steps.readSource ? steps.readSource() : std::string();
     if (steps.onReadSource) steps.onReadSource();
+    // Room for the whole line at once: typing it letter by letter then allocates nothing.
+    if (auto* t = target.get()) t->reserve(source.size());
     for (std::size_t i = 0; i < source.size();) {
         const std::size_t len =
             std::min(characterLength(static_cast<unsigned char>(source[i])), source.size() - i);
         co_await engine::wait::seconds(kTypeCharacterDelay);
-        if (auto* t = target.get()) t->setText(t->text() + source.substr(i, len));
+        // The text is the typed part of the line, cleared above.
+        if (auto* t = target.get()) t->setText(std::string_view(source).substr(0, i + len));
         i += len;
     }
     co_await engine::wait::seconds(kTypeEndDelay);

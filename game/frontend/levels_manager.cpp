@@ -65,7 +65,11 @@ void LevelsManager::repairStoredLevels() {
 }
 
 void LevelsManager::onFrame() {
-    coinsAmount = world().prefs().getInt(prefs::kCoins);
+    // Written out only when the balance changes: no text is made in a frame that shows the same.
+    const int coins = world().prefs().getInt(prefs::kCoins);
+    if (coins == coinsAmount && mCoinsShown) return;
+    coinsAmount = coins;
+    mCoinsShown = true;
     if (auto* t = CoinText.get()) t->setText(std::to_string(coinsAmount));
 }
 

@@ -72,6 +72,7 @@ class LevelsManager : public engine::Component {
     void ActiveLoading(std::string LevelName);
 
   private:
+    bool mCoinsShown = false;  // the coin text shows coinsAmount
     void repairStoredLevels();
     static void show(const engine::Ref<engine::GameObject>& object, bool active);
 

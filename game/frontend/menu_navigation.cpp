@@ -20,8 +20,10 @@ bool pressed(const engine::input::Input& input, std::initializer_list<const char
 
 }  // namespace
 
-std::vector<MenuNavigation::Reachable> MenuNavigation::reachableButtons() const {
-    std::vector<Reachable> out;
+const std::vector<MenuNavigation::Reachable>& MenuNavigation::reachableButtons() const {
+    // Kept between frames: a menu looks for its buttons every frame without allocating.
+    std::vector<Reachable>& out = mReachable;
+    out.clear();
     auto* ui = world().system<engine::ui::UiSystem>();
     if (!ui) return out;
     const auto screen = world().device().screen();
@@ -51,7 +53,7 @@ void MenuNavigation::onFrame() {
         showMarker(false);
         return;
     }
-    const auto buttons = reachableButtons();
+    const auto& buttons = reachableButtons();
     engine::ui::Button* focus = mFocus.get();
     bool focusReachable = false;
     for (const Reachable& r : buttons)

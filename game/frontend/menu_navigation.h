@@ -34,7 +34,8 @@ class MenuNavigation : public engine::Component {
         engine::ui::Button* button;
         engine::Vec2 centre;
     };
-    std::vector<Reachable> reachableButtons() const;
+    const std::vector<Reachable>& reachableButtons() const;
+    mutable std::vector<Reachable> mReachable;
     void moveFocus(const std::vector<Reachable>& buttons, engine::Vec2 direction);
     void showMarker(bool on);
 
