@@ -69,6 +69,12 @@ void Statement::finishTyping(bool bottom) {
 }
 
 void Statement::missionStatement() {
+    // In free roam the statement opens whichever mission the hero walked into, so the label
+    // names that one rather than the one the scene started with.
+    if (!careerMode()) {
+        level = Global_Script::CurrLevelPlay;
+        if (auto* t = levelnumber.get()) t->setText("MISSION " + std::to_string(level));
+    }
     showText(missionhead, false);
     showText(missionbottom, true);
     show(statementPanel, true);

@@ -25,6 +25,7 @@
 #include "scenes/career/mission_vehicle.h"
 #include "scenes/city/city_builder.h"
 #include "scenes/data_files.h"
+#include "scenes/freeroam/city_tour.h"
 #include "scenes/freeroam/commercial_break.h"
 #include "scenes/freeroam/free_mission_points.h"
 #include "scenes/levels/level_loader.h"
@@ -175,6 +176,7 @@ void buildFreeRoamScene(World& world) {
         buildMissionVehicle(world, vec3(data, "/missionVehicle/position", {8, 0.6f, -27}, log),
                             dataValue(data, "/missionVehicle/yaw", 90.0f, log, kFreeFile));
     buildMissions(world, m, data, points);
+    buildCityTour(world, m, statement);
     loadLevelFile(world, "levels/career/streets.json", nullptr);
     world.ensureSystem<nav::NavigationWorld>();
     controllerObject.setActive(true);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "career_fixture.h"
+#include "free_mode_fixture.h"
 
 using namespace careertest;
 
@@ -63,5 +64,18 @@ TEST(Statement, LevelZeroRingsThePhoneOnlyWhileNoHeadStatementWasShown) {
         EXPECT_FALSE(f.object("phoneCallPanel").activeSelf());
         EXPECT_TRUE(f.object("playerJoystick").activeSelf());
         game::state::Global_Script::CurrStatement = 0;
+    }
+}
+
+TEST(Statement, InFreeRoamTheLabelNamesTheMissionWalkedIntoNotTheOneTheSceneStartedWith) {
+    freetest::FreeFixture f;  // the scene started with mission index 0
+    for (const int mission : {2, 5, 0}) {
+        game::state::Global_Script::CurrLevelPlay = mission;
+        Statement::instance->missionStatement();
+        EXPECT_EQ(f.world.findIncludingInactive("levelnumber")->getComponent<ui::Text>()->text(),
+                  "MISSION " + std::to_string(mission));
+        f.run(3);
+        EXPECT_EQ(f.world.findIncludingInactive("missionbottom")->getComponent<ui::Text>()->text(),
+                  "bottom " + std::to_string(mission));
     }
 }
