@@ -142,13 +142,13 @@ void ThirdPersonCharacter::Move(Vec3 move, bool crouch, bool jump, bool dock) {
         Kicked = world().random().range(1, 3);
         setRootMotion(false);
         if (anim) anim->setInteger("Kick", Kicked);
-        startSequence(KickSetToZero());
+        startSequence(KickSetToZero(++mKickBlows));
     }
     if (Punch) {
         Punched = world().random().range(1, 4);
         setRootMotion(false);
         if (anim) anim->setInteger("Punch", Punched);
-        startSequence(PunchSetToZero());
+        startSequence(PunchSetToZero(++mPunchBlows));
     }
 }
 
@@ -378,17 +378,23 @@ void ThirdPersonCharacter::setRopeEndAnimation(bool on) {
 
 // ---- fighting ----
 
-engine::Sequence ThirdPersonCharacter::KickSetToZero() {
+// Each blow's reset belongs to that blow: an older one must not end a newer blow that started
+// while it waited, or quick taps and long holds lose their blows.
+engine::Sequence ThirdPersonCharacter::KickSetToZero(std::uint64_t blow) {
     co_await engine::wait::seconds(1.0);
-    setRootMotion(true);
-    if (auto* anim = m_Animator.get()) anim->setInteger("Kick", 0);
+    if (blow == mKickBlows) {
+        setRootMotion(true);
+        if (auto* anim = m_Animator.get()) anim->setInteger("Kick", 0);
+    }
     playObjectAudio(world(), "FightSound");
 }
 
-engine::Sequence ThirdPersonCharacter::PunchSetToZero() {
+engine::Sequence ThirdPersonCharacter::PunchSetToZero(std::uint64_t blow) {
     co_await engine::wait::seconds(1.0);
-    setRootMotion(true);
-    if (auto* anim = m_Animator.get()) anim->setInteger("Punch", 0);
+    if (blow == mPunchBlows) {
+        setRootMotion(true);
+        if (auto* anim = m_Animator.get()) anim->setInteger("Punch", 0);
+    }
     playObjectAudio(world(), "FightSound");
 }
 

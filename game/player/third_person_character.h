@@ -15,6 +15,7 @@
 //   headroom probe finds something overhead.
 // - OnDeath ends the rig for good: the input driver and this controller leave the hero.
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -167,11 +168,15 @@ class ThirdPersonCharacter : public engine::Component {
     void setRootMotion(bool on);
     void setRopeEndAnimation(bool on);
     void resolveReferences();
-    engine::Sequence KickSetToZero();
-    engine::Sequence PunchSetToZero();
+    // `blow` numbers the blow the reset belongs to.
+    engine::Sequence KickSetToZero(std::uint64_t blow);
+    engine::Sequence PunchSetToZero(std::uint64_t blow);
 
     engine::Ref<WallCrawler> mCrawler;
     bool mWarnedFootsteps = false;
+    // Blows started so far; a reset only ends the latest one.
+    std::uint64_t mKickBlows = 0;
+    std::uint64_t mPunchBlows = 0;
 };
 
 }  // namespace game::player

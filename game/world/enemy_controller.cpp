@@ -12,8 +12,9 @@ namespace game::world {
 
 namespace {
 constexpr float kAttackDistance = 3;
-// The stolen item's guards close right in before they strike.
-constexpr float kGuardAttackDistance = 0.4f;
+// The stolen item's guards close right in before they strike. Their agents stop a metre short
+// of the hero, so they must strike from there, or their blows never land.
+constexpr float kGuardAttackDistance = 1.5f;
 constexpr int kGuardLevel = 5;
 constexpr float kRemoveAfterDeath = 5;
 }  // namespace

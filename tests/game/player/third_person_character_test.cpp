@@ -255,6 +255,35 @@ TEST(Punch, TakesNumbersOneToThreeAndResetsToZero) {
     EXPECT_EQ(scene.animator().getInteger("Punch"), 0);
 }
 
+// A second blow started while the first one's reset still waits keeps its full second: the
+// older reset must not clear it, whether it comes half a second or exactly a second later.
+TEST(Punch, EachBlowKeepsItsOwnSecondWhenBlowsFollowQuickly) {
+    for (const char* button : {"Punch", "Kick"}) {
+        for (const int gapSteps : {25, 50}) {
+            SCOPED_TRACE(std::string(button) + ", second blow after " + std::to_string(gapSteps) +
+                         " steps");
+            HeroScene scene;
+            scene.mainCamera(0);
+            scene.settle();
+            auto tap = [&] {
+                scene.kit().pressButton(button);
+                scene.step(2);
+                scene.kit().releaseButton(button);
+            };
+            tap();
+            ASSERT_NE(scene.animator().getInteger(button), 0) << "the first blow lands";
+            scene.step(gapSteps - 2);
+            tap();
+            for (int i = 0; i < 45; ++i) {
+                ASSERT_NE(scene.animator().getInteger(button), 0) << "step " << i << " after";
+                scene.step();
+            }
+            scene.run(0.2);
+            EXPECT_EQ(scene.animator().getInteger(button), 0) << "a second after the last blow";
+        }
+    }
+}
+
 TEST(SuperKick, SwitchesTheTriggerOnForTwoSeconds) {
     HeroScene scene;
     scene.mainCamera(0);
