@@ -130,6 +130,8 @@ void CareerGamePlayManager::onAfterMovement() {
     auto* bar = staminaBar.get();
     if (!bar) return;
     const float dt = world().time().deltaTime;
+    GameObject* hero = player.get();
+    auto* flight = hero ? hero->getComponent<player::FlyBehaviour>() : nullptr;
     if (checkSprint) {
         bar->setFillAmount(bar->fillAmount() - 0.3f * dt);
         if (bar->fillAmount() <= 0) {
@@ -137,14 +139,14 @@ void CareerGamePlayManager::onAfterMovement() {
             BehaviourManager::sprint = false;
             BehaviourManager::canSprint = false;
             checkSprint = false;
-            player::FlyBehaviour::sprintFactor = 1;
+            if (flight) flight->sprintFactor = 1;
             if (player::FlyBehaviour::fly) checkFlying();
         }
     } else {
         bar->setFillAmount(bar->fillAmount() + 0.1f * dt);
         if (bar->fillAmount() >= 0.2f) {
             BehaviourManager::canSprint = true;
-            player::FlyBehaviour::sprintFactor = 2;
+            if (flight) flight->sprintFactor = 2;
         }
         if (bar->fillAmount() >= 1) {
             bar->setFillAmount(1);

@@ -144,7 +144,7 @@ void Game_Controller::onAfterMovement() {
     if (!bar) return;
     const float dt = world().time().deltaTime;
     GameObject* hero = player.get();
-    const bool canFly = hero && hero->getComponent<player::FlyBehaviour>();
+    auto* flight = hero ? hero->getComponent<player::FlyBehaviour>() : nullptr;
     if (checkSprint) {
         bar->setFillAmount(bar->fillAmount() - 0.3f * dt);
         if (bar->fillAmount() <= 0) {
@@ -152,14 +152,14 @@ void Game_Controller::onAfterMovement() {
             BehaviourManager::sprint = false;
             BehaviourManager::canSprint = false;
             checkSprint = false;
-            if (canFly) player::FlyBehaviour::sprintFactor = 1;
+            if (flight) flight->sprintFactor = 1;
             checkFlying();
         }
     } else {
         bar->setFillAmount(bar->fillAmount() + 0.1f * dt);
         if (bar->fillAmount() >= 0.2f) {
             BehaviourManager::canSprint = true;
-            if (canFly) player::FlyBehaviour::sprintFactor = 2;
+            if (flight) flight->sprintFactor = 2;
         }
         if (bar->fillAmount() >= 1) {
             bar->setFillAmount(1);

@@ -41,8 +41,6 @@ class FlyBehaviour : public kits::behaviour::GenericBehaviour {
     inline static bool fly = false;
     // The hero flies in the horizontal pose (stick beyond 0.2).
     inline static bool checkFlyPosition = false;
-    // Boost of flight sprinting: 2 while the stamina allows it, else 1.
-    inline static float sprintFactor = 1;
 
     // Capsule axes: standing or hovering, and lying along the body.
     static constexpr int kUpright = 1;
@@ -57,6 +55,9 @@ class FlyBehaviour : public kits::behaviour::GenericBehaviour {
     // Linear drag of the body in flight: the flight acceleration levels off near
     // flySpeed * 100 / flyDrag metres a second, and a released stick comes to a hover.
     float flyDrag = 20;
+    // Boost of flight sprinting, written by the controllers' stamina logic on the hero's
+    // flight: 2 while the stamina allows it, 1 once it is spent.
+    float sprintFactor = 2;
 
     // The flight toggle.
     void checkFly();

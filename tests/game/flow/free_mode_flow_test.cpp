@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "free_mode_fixture.h"
+#include "game/player/fly_behaviour.h"
 
 using namespace freetest;
 
@@ -141,4 +142,17 @@ TEST(FreeModeFlow, HomeLoadsTheMainMenuThroughTheLoadingScreen) {
     EXPECT_TRUE(f.shown("loadingPanel"));
     f.run(2.5);
     EXPECT_EQ(f.world.scenes().currentName(), "MainMenu");
+}
+
+TEST(FreeModeFlow, StaminaSetsTheSprintFactorOfTheHerosOwnFlight) {
+    FreeFixture f;
+    auto& flight = f.object("hero").addComponent<game::player::FlyBehaviour>();
+    EXPECT_FLOAT_EQ(flight.sprintFactor, 2.0f);
+    Game_Controller::checkSprint = true;  // the hero sprints
+    f.run(3.5);
+    EXPECT_FALSE(Game_Controller::checkSprint) << "an empty bar ends the sprint";
+    EXPECT_FLOAT_EQ(flight.sprintFactor, 1.0f) << "spent stamina takes the flight's boost";
+    // Refilling at 0.1 a second: the boost comes back at 0.2.
+    f.run(2.2);
+    EXPECT_FLOAT_EQ(flight.sprintFactor, 2.0f);
 }

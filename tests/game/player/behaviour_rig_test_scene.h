@@ -52,7 +52,6 @@ inline std::shared_ptr<const engine::anim::AnimatorController> heroController() 
 inline void resetClassWide() {
     FlyBehaviour::fly = false;
     FlyBehaviour::checkFlyPosition = false;
-    FlyBehaviour::sprintFactor = 2;
     MoveBehaviour::checkMovement = false;
     MoveBehaviour::speed = 0;
     MoveBehaviour::speedSeeker = 1;

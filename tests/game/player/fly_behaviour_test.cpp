@@ -248,7 +248,7 @@ TEST_P(FlightSprintTest, TheBoostFollowsTheSprintFactor) {
     startFlying();
     BehaviourManager::sprint = c.sprint;
     BehaviourManager::canSprint = c.canSprint;
-    FlyBehaviour::sprintFactor = c.sprintFactor;
+    fly->sprintFactor = c.sprintFactor;
     CareerGamePlayManager::checkSprint = !c.checkSprint;
     body.setVelocity({0, 0, 0});
     manager.setAxes(0, 1);

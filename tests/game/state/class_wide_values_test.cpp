@@ -50,7 +50,6 @@ TEST_F(ClassWideValues, StartAtZeroFalseOrEmpty) {
     EXPECT_FALSE(frontend::MainMenu_Script::checkmenu);
     EXPECT_FALSE(flow::Game_Controller::completedCheck);
     EXPECT_FALSE(world::Hose::iscolliding);
-    EXPECT_FLOAT_EQ(player::FlyBehaviour::sprintFactor, 1.0f);
     EXPECT_FALSE(frontend::MainMenu_Script::instance);
 }
 
