@@ -31,7 +31,7 @@ struct Options {
     std::string screenshot;
     std::string scenario;
     std::string events;
-    bool verbose = false;  // debug lines on the terminal too
+    bool verbose = false;                       // debug lines on the terminal too
     std::optional<engine::CalendarDate> today;  // empty: the device's local clock
 
     PrefsAction prefsAction = PrefsAction::None;
