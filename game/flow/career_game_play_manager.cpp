@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/flow/active_loading.h"
+#include "game/flow/mission_bars.h"
 #include "game/flow/phone_call.h"
 #include "game/flow/statement.h"
 #include "game/frontend/selection_controller.h"
@@ -117,13 +118,7 @@ void CareerGamePlayManager::onFrame() {
         world().log().info("enter in mission");
     }
     // The fire bar.
-    const float fire = world::ExtinguishableParticleSystem::RemainingFire;
-    if (fire > 0) {
-        show(FireObject, true);
-        if (auto* bar = _FireHealth.get()) bar->setFillAmount(fire / 100.0f);
-    } else {
-        show(FireObject, false);
-    }
+    showFireBar(FireObject, _FireHealth);
 }
 
 void CareerGamePlayManager::onAfterMovement() {
@@ -132,26 +127,10 @@ void CareerGamePlayManager::onAfterMovement() {
     const float dt = world().time().deltaTime;
     GameObject* hero = player.get();
     auto* flight = hero ? hero->getComponent<player::FlyBehaviour>() : nullptr;
-    if (checkSprint) {
-        bar->setFillAmount(bar->fillAmount() - 0.3f * dt);
-        if (bar->fillAmount() <= 0) {
-            if (auto* cam = camScript.get()) cam->resetFOV();
-            BehaviourManager::sprint = false;
-            BehaviourManager::canSprint = false;
-            checkSprint = false;
-            if (flight) flight->sprintFactor = 1;
-            if (player::FlyBehaviour::fly) checkFlying();
-        }
-    } else {
-        bar->setFillAmount(bar->fillAmount() + 0.1f * dt);
-        if (bar->fillAmount() >= 0.2f) {
-            BehaviourManager::canSprint = true;
-            if (flight) flight->sprintFactor = 2;
-        }
-        if (bar->fillAmount() >= 1) {
-            bar->setFillAmount(1);
-            BehaviourManager::canSprint = true;
-        }
+    if (stepStamina(*bar, checkSprint, dt, flight)) {
+        if (auto* cam = camScript.get()) cam->resetFOV();
+        checkSprint = false;
+        if (player::FlyBehaviour::fly) checkFlying();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "game/flow/active_loading.h"
 #include "game/flow/free_mode_progress.h"
+#include "game/flow/mission_bars.h"
 #include "game/flow/phone_call.h"
 #include "game/flow/statement.h"
 #include "game/frontend/main_menu_script.h"
@@ -130,13 +131,7 @@ void Game_Controller::onFrame() {
         ClearUI(true);
         world().log().info("enter in mission");
     }
-    const float fire = world::ExtinguishableParticleSystem::RemainingFire;
-    if (fire > 0) {
-        show(FireObject, true);
-        if (auto* bar = _FireHealth.get()) bar->setFillAmount(fire / 100.0f);
-    } else {
-        show(FireObject, false);
-    }
+    showFireBar(FireObject, _FireHealth);
 }
 
 void Game_Controller::onAfterMovement() {
@@ -145,26 +140,11 @@ void Game_Controller::onAfterMovement() {
     const float dt = world().time().deltaTime;
     GameObject* hero = player.get();
     auto* flight = hero ? hero->getComponent<player::FlyBehaviour>() : nullptr;
-    if (checkSprint) {
-        bar->setFillAmount(bar->fillAmount() - 0.3f * dt);
-        if (bar->fillAmount() <= 0) {
-            if (auto* cam = camScript.get()) cam->resetFOV();
-            BehaviourManager::sprint = false;
-            BehaviourManager::canSprint = false;
-            checkSprint = false;
-            if (flight) flight->sprintFactor = 1;
-            checkFlying();
-        }
-    } else {
-        bar->setFillAmount(bar->fillAmount() + 0.1f * dt);
-        if (bar->fillAmount() >= 0.2f) {
-            BehaviourManager::canSprint = true;
-            if (flight) flight->sprintFactor = 2;
-        }
-        if (bar->fillAmount() >= 1) {
-            bar->setFillAmount(1);
-            BehaviourManager::canSprint = true;
-        }
+    if (stepStamina(*bar, checkSprint, dt, flight)) {
+        if (auto* cam = camScript.get()) cam->resetFOV();
+        checkSprint = false;
+        // An exhausted bar ends the flight through the flight toggle alone.
+        checkFlying();
     }
 }
 
