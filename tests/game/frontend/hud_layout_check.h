@@ -84,8 +84,8 @@ inline std::vector<std::string> layoutProblems(World& world) {
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const Control& a = controls[i];
         if (!insideMargin(a.rect))
-            problems.push_back(fmt::format("{} {} is outside the safe margin",
-                                           a.object->name(), describe(a.rect)));
+            problems.push_back(fmt::format("{} {} is outside the safe margin", a.object->name(),
+                                           describe(a.rect)));
         for (std::size_t j = i + 1; j < controls.size(); ++j) {
             const Control& b = controls[j];
             if (related(*a.object, *b.object)) continue;
