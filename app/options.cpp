@@ -55,32 +55,49 @@ ParseResult parseCommandLine(int argc, char** argv) {
     cli.add_flag("--headless", o.headless, "Run without a window");
     cli.add_flag("--gles", o.gles, "Draw with OpenGL ES 3.0, as on a phone");
     // Limits the run loop counts in whole frames without overflow, at any frame time.
-    cli.add_option("--seconds", o.seconds, "Run for S seconds of game running time, then exit")
-        ->check(finiteRange(0, kMaxSeconds, "0 to 1e9"));
-    cli.add_option("--frames", o.frames, "Run N frames, then exit")
-        ->check(countUpTo(kMaxFrames, "0 to 1e12"));
-    cli.add_option("--fixed-dt", o.fixedDt, "Frame time of headless runs in seconds")
-        ->check(finiteRange(1e-4, 1.0, "0.0001 to 1"));
+    auto* seconds =
+        cli.add_option("--seconds", o.seconds, "Run for S seconds of game running time, then exit")
+            ->check(finiteRange(0, kMaxSeconds, "0 to 1e9"));
+    auto* frames = cli.add_option("--frames", o.frames, "Run N frames, then exit")
+                       ->check(countUpTo(kMaxFrames, "0 to 1e12"));
+    auto* fixedDt =
+        cli.add_option("--fixed-dt", o.fixedDt, "Frame time of headless runs in seconds")
+            ->check(finiteRange(1e-4, 1.0, "0.0001 to 1"));
     cli.add_flag("--verbose", o.verbose, "Show the debug log on the terminal too");
-    cli.add_option("--seed", o.seed, "Seed of the random source");
+    auto* seed = cli.add_option("--seed", o.seed, "Seed of the random source");
     cli.add_option("--prefs", o.prefsPath, "Preference store file");
-    cli.add_option("--scene", o.scene, "Scene to start in");
-    cli.add_flag("--offline", o.offline, "Report the network as unreachable");
+    auto* scene = cli.add_option("--scene", o.scene, "Scene to start in");
+    auto* offline = cli.add_flag("--offline", o.offline, "Report the network as unreachable");
     cli.add_option("--log", o.logFile, "Write the debug log to FILE");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame to FILE");
-    cli.add_option("--scenario", o.scenario, "Run a scripted play-through")
-        ->check(CLI::ExistingFile);
+    auto* scenario = cli.add_option("--scenario", o.scenario, "Run a scripted play-through")
+                         ->check(CLI::ExistingFile);
     cli.add_option("--events", o.events, "Analytics events file");
-    cli.add_option_function<std::string>(
-           "--today", [&o](const std::string& text) { o.today = engine::parseCalendarDate(text); },
-           "Date the game takes as today (YYYY-MM-DD)")
-        ->check(CLI::Validator(
-            [](const std::string& text) {
-                return engine::parseCalendarDate(text)
-                           ? std::string()
-                           : "'" + text + "' is not a date of the form YYYY-MM-DD";
-            },
-            "YYYY-MM-DD"));
+    auto* today =
+        cli.add_option_function<std::string>(
+               "--today",
+               [&o](const std::string& text) { o.today = engine::parseCalendarDate(text); },
+               "Date the game takes as today (YYYY-MM-DD)")
+            ->check(CLI::Validator(
+                [](const std::string& text) {
+                    return engine::parseCalendarDate(text)
+                               ? std::string()
+                               : "'" + text + "' is not a date of the form YYYY-MM-DD";
+                },
+                "YYYY-MM-DD"));
+    auto* record = cli.add_option("--record", o.record, "Record the run's inputs to a replay FILE");
+    // A replay brings its own seed, scene, frame time, date and length.
+    cli.add_option("--replay", o.replay, "Play a replay FILE back and check its end state")
+        ->check(CLI::ExistingFile)
+        ->excludes(record)
+        ->excludes(scenario)
+        ->excludes(seconds)
+        ->excludes(frames)
+        ->excludes(seed)
+        ->excludes(scene)
+        ->excludes(fixedDt)
+        ->excludes(offline)
+        ->excludes(today);
 
     // Subcommands see the main options too: `prefs list --prefs FILE` works.
     cli.fallthrough();

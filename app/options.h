@@ -31,7 +31,9 @@ struct Options {
     std::string screenshot;
     std::string scenario;
     std::string events;
-    bool verbose = false;                       // debug lines on the terminal too
+    std::string record;    // write the run's inputs to this replay file
+    std::string replay;    // play this replay file back instead of the player's hands
+    bool verbose = false;  // debug lines on the terminal too
     std::optional<engine::CalendarDate> today;  // empty: the device's local clock
 
     PrefsAction prefsAction = PrefsAction::None;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/replay_recorder.h"
 #include "app/run_loop.h"
 #include "app/scenario_steering.h"
 #include "app/scenario_ui.h"
@@ -62,27 +63,8 @@ std::uint64_t ScenarioRunner::logSize() const {
 }
 
 GameObject* ScenarioRunner::resolve(const std::string& object) const {
-    if (object.rfind("tag:", 0) == 0) {
-        const std::string tag = object.substr(4);
-        const auto candidates = mWorld.findAllWithTag(tag);
-        if (candidates.empty()) return nullptr;
-        const GameObject* hero = mWorld.findWithTag("Player");
-        const engine::Vec3 from = hero ? hero->transform().position() : engine::Vec3(0);
-        GameObject* best = nullptr;
-        float bestDistance = std::numeric_limits<float>::max();
-        for (GameObject* c : candidates) {
-            const float d = glm::distance(c->transform().position(), from);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = c;
-            }
-        }
-        return best;
-    }
-    // A path or name may name an inactive object: conditions like "inactive" need it.
-    GameObject* o = mWorld.find(object);
-    if (!o) o = mWorld.findIncludingInactive(object);
-    if (o && !o->destroyed()) mSeen[object] = o;
+    GameObject* o = findScenarioObject(mWorld, object);
+    if (o && !o->destroyed() && object.rfind("tag:", 0) != 0) mSeen[object] = o;
     return o;
 }
 
@@ -209,19 +191,25 @@ std::string ScenarioRunner::perform(const Step& s) {
     switch (s.kind) {
         case K::Scene:
             if (!mWorld.scenes().hasScene(s.a)) return fmt::format("no scene {} in the build", s.a);
+            if (mRecorder) mRecorder->scene(s.a);
             mWorld.scenes().loadScene(s.a);
             mAdvance();
             return {};
         case K::Pref:
+            if (mRecorder) mRecorder->pref(s.a, static_cast<int>(s.number));
             mWorld.prefs().setInt(s.a, static_cast<int>(s.number));
             return {};
         case K::Press: {
             GameObject* o = resolve(s.a);
             if (!o) return fmt::format("no object {}", s.a);
             if (!o->activeInHierarchy()) return fmt::format("{} is inactive", s.a);
-            return scenarioPress(*o);
+            std::string failure = scenarioPress(*o);
+            if (failure.empty() && mRecorder) mRecorder->press(s.a);
+            return failure;
         }
         case K::Today:
+            if (mRecorder)
+                if (auto date = engine::parseCalendarDate(s.a)) mRecorder->today(*date);
             mWorld.device().setToday(engine::parseCalendarDate(s.a));
             return {};
         case K::Axis:
@@ -276,6 +264,7 @@ std::string ScenarioRunner::perform(const Step& s) {
             if (!o) return fmt::format("no object {}", s.a);
             if (!to) return fmt::format("no object {}", s.b);
             o->transform().setPosition(to->transform().position());
+            if (mRecorder) mRecorder->place(s.a, s.b);
             return {};
         }
         case K::Mark: {

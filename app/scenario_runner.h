@@ -22,6 +22,8 @@ class GameObject;
 
 namespace app {
 
+class ReplayRecorder;
+
 // A finger on the screen, for the touch steps: where it goes down, moves and lifts, in
 // pixels from the bottom-left.
 enum class TouchPhase { Down, Move, Up };
@@ -48,6 +50,9 @@ class ScenarioRunner {
     // Where the touch steps send their fingers: in a window, its own event queue, so they
     // travel the path a real finger does. By default the script input source.
     void setTouchInjector(TouchInjector injector);
+    // Where the scripted changes that are not input (presses, preferences, placements, scene
+    // loads, the date) are written, so a recording of the run replays them.
+    void setRecorder(ReplayRecorder* recorder) { mRecorder = recorder; }
 
     // OBJECT: a name, a path from a root ("gameCanvas/pauseBtn"), or tag:TAG (the active object
     // with that tag nearest the hero). Null when there is none.
@@ -88,6 +93,7 @@ class ScenarioRunner {
     std::map<std::string, Finger> mFingers;
     std::int64_t mNextFinger = 1000;
     TouchInjector mTouch;
+    ReplayRecorder* mRecorder = nullptr;
 };
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/scenario_ui.h"
 
+#include <limits>
+
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -12,6 +14,27 @@
 #include "engine/ui/text.h"
 
 namespace app {
+
+engine::GameObject* findScenarioObject(engine::World& world, const std::string& object) {
+    if (object.rfind("tag:", 0) == 0) {
+        const std::string tag = object.substr(4);
+        const engine::GameObject* hero = world.findWithTag("Player");
+        const engine::Vec3 from = hero ? hero->transform().position() : engine::Vec3(0);
+        engine::GameObject* best = nullptr;
+        float bestDistance = std::numeric_limits<float>::max();
+        for (engine::GameObject* c : world.findAllWithTag(tag)) {
+            const float d = glm::distance(c->transform().position(), from);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = c;
+            }
+        }
+        return best;
+    }
+    // A path or name may name an inactive object: conditions like "inactive" need it.
+    engine::GameObject* o = world.find(object);
+    return o ? o : world.findIncludingInactive(object);
+}
 
 std::string scenarioPress(engine::GameObject& object) {
     auto* button = object.getComponent<engine::ui::Button>();

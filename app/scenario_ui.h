@@ -16,6 +16,10 @@ class ScriptInput;
 
 namespace app {
 
+// OBJECT of a step: a name, a path from a root ("gameCanvas/pauseBtn"), or tag:TAG (the active
+// object with that tag nearest the hero). Null when there is none.
+engine::GameObject* findScenarioObject(engine::World& world, const std::string& object);
+
 // Clicks the button on the object; an empty string when it was clicked, else why not.
 std::string scenarioPress(engine::GameObject& object);
 std::optional<float> scenarioFill(const engine::GameObject& object);

@@ -47,7 +47,8 @@ std::unique_ptr<engine::render::GameWindow> openGameWindow(engine::World& world,
     return window;
 }
 
-int runWindowed(engine::World& world, engine::render::GameWindow& window, const Options& o) {
+int runWindowed(engine::World& world, engine::render::GameWindow& window, const Options& o,
+                const std::function<void(double)>& beforeFrame) {
     const bool fixed = !o.screenshot.empty();
     const long frameLimit =
         o.frames ? *o.frames : (o.seconds && fixed ? framesIn(*o.seconds, o.fixedDt) : -1);
@@ -74,6 +75,7 @@ int runWindowed(engine::World& world, engine::render::GameWindow& window, const 
         }
         // The picture is of the last frame; without a limit any frame may be the last.
         if (fixed && (frameLimit < 0 || frames + 1 == frameLimit)) renderer.captureNextFrame();
+        if (beforeFrame) beforeFrame(dt);
         world.frame(dt);
         gameSeconds += dt;
         ++frames;

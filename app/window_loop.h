@@ -3,6 +3,7 @@
 // closed, or for --frames / --seconds. With --screenshot the frames use the fixed frame time
 // instead of the clock, so the picture of the frame at S game seconds is the same every run.
 
+#include <functional>
 #include <memory>
 
 #include "app/options.h"
@@ -26,6 +27,8 @@ std::unique_ptr<engine::render::GameWindow> openGameWindow(engine::World& world,
 
 // Runs frames in the window until it closes, an interrupt arrives or a limit is reached, then
 // writes the screenshot if one was asked for. Returns the exit code.
-int runWindowed(engine::World& world, engine::render::GameWindow& window, const Options& options);
+// `beforeFrame` hears each frame's time just before the frame runs.
+int runWindowed(engine::World& world, engine::render::GameWindow& window, const Options& options,
+                const std::function<void(double)>& beforeFrame = {});
 
 }  // namespace app

@@ -16,7 +16,7 @@ CXX=clang++ cmake -S fuzz -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$dir" -j "$jobs"
 mkdir -p "$dir/findings"
 status=0
-for target in data_files scenario ad_settings animation bindings; do
+for target in data_files scenario ad_settings animation bindings replay; do
     scratch=$(mktemp -d)
     echo "== fuzz $target for ${seconds}s =="
     if ! UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 "$dir/fuzz_$target" "$scratch" \

@@ -47,8 +47,13 @@ Input::~Input() = default;
 
 // ---- sources ----
 
+void Input::feedDeviceEvent(const InputEvent& e) {
+    if (!mDevicesMuted) feedEvent(e);
+}
+
 void Input::feedEvent(const InputEvent& e) {
     using T = InputEvent::Type;
+    if (mTap) mTap->deviceEvent(e);
     switch (e.type) {
         case T::KeyDown:
         case T::KeyUp:
@@ -455,6 +460,7 @@ bool Input::rebind(std::string_view action, Key key) {
 // ---- script layer ----
 
 void Input::scriptButton(std::string_view name, bool down) {
+    if (mTap) mTap->scriptButton(name, down);
     NamedButton* b = namedButton(name);
     if (!b) {
         NamedButton fresh;
@@ -467,6 +473,7 @@ void Input::scriptButton(std::string_view name, bool down) {
 }
 
 void Input::setScriptAxis(std::string_view name, float value) {
+    if (mTap) mTap->scriptAxis(name, value);
     NamedAxis* a = namedAxis(name);
     if (!a) {
         NamedAxis fresh;
@@ -479,6 +486,7 @@ void Input::setScriptAxis(std::string_view name, float value) {
 }
 
 void Input::clearScriptAxis(std::string_view name) {
+    if (mTap) mTap->scriptAxis(name, std::nullopt);
     if (NamedAxis* a = namedAxis(name)) a->scripted.reset();
 }
 

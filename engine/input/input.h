@@ -22,6 +22,7 @@
 #include "engine/input/bindings.h"
 #include "engine/input/button_state.h"
 #include "engine/input/input_event.h"
+#include "engine/input/input_tap.h"
 #include "engine/input/key.h"
 
 namespace engine {
@@ -50,6 +51,14 @@ class Input : public System {
 
     // ---- sources ----
     void feedEvent(const InputEvent& event);
+    // What the window hears from the player's hands; dropped while devices are muted (a
+    // replay plays, and a hand on the mouse must not steer it).
+    void feedDeviceEvent(const InputEvent& event);
+    void setDevicesMuted(bool muted) { mDevicesMuted = muted; }
+    bool devicesMuted() const { return mDevicesMuted; }
+    // Hears every event and script write from now on; null stops listening.
+    void setTap(InputTap* tap) { mTap = tap; }
+    InputTap* tap() const { return mTap; }
     // Phase 2: samples once per world frame (a second call in the same frame does nothing).
     void sampleInput(World& world) override;
     // Advances one frame by hand; `realSeconds` drives the smoothing of named axes.
@@ -195,6 +204,8 @@ class Input : public System {
     std::uint64_t mDeviceUses = 0;
     std::uint64_t mTouchUses = 0;
     bool mTouchScreen = false;
+    bool mDevicesMuted = false;
+    InputTap* mTap = nullptr;
 };
 
 }  // namespace engine::input

@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/input/input_tap.h"
 #include "engine/input/touch_controls.h"
 #include "engine/input/virtual_controls.h"
 
@@ -84,13 +85,19 @@ void ScriptInput::releaseGamepadButton(GamepadButton button) {
 }
 
 void ScriptInput::setJoystickAxis(std::string_view name, float value) {
-    if (mJoystick) mJoystick->setAxis(name, value);
+    if (!mJoystick) return;
+    if (InputTap* tap = mInput->tap()) tap->joystickAxis(name, value);
+    mJoystick->setAxis(name, value);
 }
 void ScriptInput::holdJoystickButton(std::string_view name) {
-    if (mJoystick) mJoystick->pressButton(name);
+    if (!mJoystick) return;
+    if (InputTap* tap = mInput->tap()) tap->joystickButton(name, true);
+    mJoystick->pressButton(name);
 }
 void ScriptInput::releaseJoystickButton(std::string_view name) {
-    if (mJoystick) mJoystick->releaseButton(name);
+    if (!mJoystick) return;
+    if (InputTap* tap = mInput->tap()) tap->joystickButton(name, false);
+    mJoystick->releaseButton(name);
 }
 void ScriptInput::tapJoystickButton(std::string_view name) {
     holdJoystickButton(name);
@@ -98,10 +105,14 @@ void ScriptInput::tapJoystickButton(std::string_view name) {
 }
 
 void ScriptInput::setTouchAxis(std::string_view name, float value) {
-    if (mTouch) mTouch->setAxis(name, value);
+    if (!mTouch) return;
+    if (InputTap* tap = mInput->tap()) tap->touchAxis(name, value);
+    mTouch->setAxis(name, value);
 }
 void ScriptInput::clearTouchAxis(std::string_view name) {
-    if (mTouch) mTouch->clearAxis(name);
+    if (!mTouch) return;
+    if (InputTap* tap = mInput->tap()) tap->touchAxis(name, std::nullopt);
+    mTouch->clearAxis(name);
 }
 
 }  // namespace engine::input

@@ -81,9 +81,10 @@ struct GameWindow::Impl {
         // A stick held when the pad went away must not stay held.
         if (controllers.empty()) {
             for (int a = 0; a < input::kGamepadAxisCount; ++a)
-                input->feedEvent(input::InputEvent::padAxis(static_cast<input::GamepadAxis>(a), 0));
+                input->feedDeviceEvent(
+                    input::InputEvent::padAxis(static_cast<input::GamepadAxis>(a), 0));
             for (int b = 0; b < input::kGamepadButtonCount; ++b)
-                input->feedEvent(
+                input->feedDeviceEvent(
                     input::InputEvent::padButton(static_cast<input::GamepadButton>(b), false));
         }
     }
@@ -176,7 +177,8 @@ bool GameWindow::pumpEvents() {
         }
         int w = 0, h = 0;
         SDL_GetWindowSize(static_cast<SDL_Window*>(d.window->nativeWindow()), &w, &h);
-        if (auto event = input::translateSdlEvent(&e, Resolution{w, h})) d.input->feedEvent(*event);
+        if (auto event = input::translateSdlEvent(&e, Resolution{w, h}))
+            d.input->feedDeviceEvent(*event);
     }
     if (d.closed) d.world->device().quit();
     return !d.closed;
