@@ -1,4 +1,5 @@
 #include "game/flow/career_game_play_manager.h"
+#include "game/flow/hero_dressing.h"
 
 #include <string>
 
@@ -383,42 +384,9 @@ void CareerGamePlayManager::ActiveLoading(std::string LevelName) {
 // ---- dressing the hero ----
 
 void CareerGamePlayManager::checkPlayerTexture() {
-    const int chosen = frontend::SelectionController::checkPlayerSkinCost;
-    const std::string key = prefs::playersKey(chosen);
-    int m = world().prefs().getInt(key);
-    // A stored value that names no outfit (a price never paid, a damaged store) wears the
-    // default outfit rather than leaving the hero half dressed.
-    if (!PlayerMaterial.empty() && (m < 0 || m >= static_cast<int>(PlayerMaterial.size()))) {
-        world().log().warn("Outfit: \"{}\" holds {}, no outfit of {}; the default outfit is worn",
-                           key, m, PlayerMaterial.size());
-        m = 0;
-    }
-    auto dress = [m](const Ref<engine::render::MeshRenderer>& mesh,
-                     const std::vector<std::shared_ptr<engine::render::Material>>& list) {
-        if (auto* r = mesh.get(); r && m >= 0 && m < static_cast<int>(list.size()))
-            r->setMaterial(list[static_cast<std::size_t>(m)]);
-    };
-    dress(PlayerMesh, PlayerMaterial);
-    dress(CapeMesh, CapeMaterial);
-    dress(MufralMesh, MufralMaterial);
+    dressOutfit(world(), frontend::SelectionController::checkPlayerSkinCost, PlayerMesh,
+                PlayerMaterial, CapeMesh, CapeMaterial, MufralMesh, MufralMaterial);
 }
-
-namespace {
-// Shows item `chosen` when it is owned, else item 0. Nothing is switched off. A chosen index
-// outside the list wears item 0 with one log line.
-void wearItem(engine::World& world, const char* family, const std::string& key, int chosen,
-              const std::vector<Ref<GameObject>>& items) {
-    if (items.empty()) return;
-    const int count = static_cast<int>(items.size());
-    int index = world.prefs().getInt(key) == chosen ? chosen : 0;
-    if (chosen < 0 || chosen >= count) {
-        world.log().warn("{}: item {} does not exist (0 to {}); the default is worn", family,
-                         chosen, count - 1);
-        index = 0;
-    }
-    if (GameObject* item = items[static_cast<std::size_t>(index)].get()) item->setActive(true);
-}
-}  // namespace
 
 void CareerGamePlayManager::checkPlayerGlasses() {
     const int g = frontend::SelectionController::checkPlayerGlassesCost;

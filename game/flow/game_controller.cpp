@@ -1,4 +1,5 @@
 #include "game/flow/game_controller.h"
+#include "game/flow/hero_dressing.h"
 
 #include <string>
 
@@ -411,35 +412,18 @@ void Game_Controller::showvideo() {}
 // ---- dressing the hero ----
 
 void Game_Controller::checkPlayerTexture() {
-    const int chosen = frontend::SelectionController::checkPlayerSkinCost;
-    const int m = world().prefs().getInt(prefs::playersKey(chosen));
-    auto dress = [m](const Ref<engine::render::MeshRenderer>& mesh,
-                     const std::vector<std::shared_ptr<engine::render::Material>>& list) {
-        if (auto* r = mesh.get(); r && m >= 0 && m < static_cast<int>(list.size()))
-            r->setMaterial(list[static_cast<std::size_t>(m)]);
-    };
-    dress(PlayerMesh, PlayerMaterial);
-    dress(CapeMesh, CapeMaterial);
-    dress(MufralMesh, MufralMaterial);
+    dressOutfit(world(), frontend::SelectionController::checkPlayerSkinCost, PlayerMesh,
+                PlayerMaterial, CapeMesh, CapeMaterial, MufralMesh, MufralMaterial);
 }
-
-namespace {
-// Shows item `chosen` when it is owned, else item 0. Nothing is switched off.
-void wearItem(engine::World& world, const std::string& key, int chosen,
-              const std::vector<Ref<GameObject>>& items) {
-    const int index = world.prefs().getInt(key) == chosen ? chosen : 0;
-    if (GameObject* item = at(items, index).get()) item->setActive(true);
-}
-}  // namespace
 
 void Game_Controller::checkPlayerGlasses() {
     const int g = frontend::SelectionController::checkPlayerGlassesCost;
-    wearItem(world(), prefs::playersGlassesKey(g), g, glassesList);
+    wearItem(world(), "Glasses", prefs::playersGlassesKey(g), g, glassesList);
 }
 
 void Game_Controller::checkPlayerHats() {
     const int h = frontend::SelectionController::checkPlayerHatCost;
-    wearItem(world(), prefs::playersHatsKey(h), h, hatList);
+    wearItem(world(), "Hat", prefs::playersHatsKey(h), h, hatList);
 }
 
 // ---- helpers ----

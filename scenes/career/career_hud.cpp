@@ -11,9 +11,15 @@
 #include "game/flow/game_controller.h"
 #include "game/flow/statement.h"
 #include "game/frontend/game_ui.h"
+#include "game/frontend/interface_marks.h"
+#include "game/frontend/panel_delay.h"
+#include "game/frontend/play_animation.h"
+#include "game/frontend/quality_check.h"
+#include "game/frontend/scale_btn_effect.h"
 #include "game/player/player_handler.h"
 #include "kits/vehicle/vehicle_control.h"
 #include "scenes/career/hold_binding.h"
+#include "scenes/frontend/settings_panel.h"
 #include "scenes/hero/hero_controls.h"
 #include "scenes/ui_builder.h"
 
@@ -44,6 +50,7 @@ template <class Controller>
 void buildGameCanvas(World& world, Controller& m, Statement& s) {
     GameObject& canvas = ui::canvas(world, "gameCanvas", 0);
     m.gameCanvas = canvas;
+    canvas.addComponent<game::frontend::uGUITools>();
     GameObject& pause = ui::button(canvas, "pauseBtn", "II", {{1, 1}, {-100, -70}, {80, 80}},
                                    on(m, &Controller::pauseButton))
                             .gameObject();
@@ -77,6 +84,7 @@ void buildGameCanvas(World& world, Controller& m, Statement& s) {
     m.completeUI = hud;
     // The hero's own controls: his sticks, jump, roll, sprint, fight and fly buttons.
     hero::buildHeroControls(world, hud);
+    hud.addComponent<game::frontend::CommonOnScreenControl>();
     if (GameObject* stick = world.findIncludingInactive("WalkJoystick")) m.playerJoystick = stick;
     if (GameObject* fly = world.findIncludingInactive("flyingButton")) m.flybutton = fly;
     // A kit button, so a finger or the mouse holds it down (a plain button only clicks).
@@ -126,6 +134,10 @@ void buildGameCanvas(World& world, Controller& m, Statement& s) {
     switcher.panels.vehicleControl = driving;
     switcher.panels.playerControl = hud;
     canvas.addComponent<kits::vehicle::VehicleControl>();
+    // Slow play steps the scene's resolution down, and later gameplay keeps the step.
+    auto& quality = canvas.addComponent<game::frontend::QualityCheck>();
+    quality.thisSceneType = game::frontend::SceneType::Gameplay;
+    quality.timerForFPS_Low = 5;
 
     // The statement panel.
     // The statement panel sits under the bars at the top left, clear of both thumbs.
@@ -158,11 +170,17 @@ void buildPanels(World& world, Controller& m) {
                        ui::Colour colour) -> GameObject& {
         GameObject& p = ui::panel(canvas, name, {{0.5f, 0.5f}, {0, 0}, {560, 380}}, kPanel, false);
         ui::label(p, name + "Title", title, 44, {{0.5f, 1}, {0, -60}, {520, 70}}, colour);
+        // Each panel opens with a short grow, over a paused game too.
+        p.addComponent<game::frontend::playAnimation>();
         return p;
     };
     GameObject& success = outcome("successPanel", "MISSION COMPLETE", {0.3f, 1, 0.4f, 1});
-    ui::button(success, "sceneNextButton", "NEXT", {{0.5f, 0}, {150, 70}, {200, 64}},
-               on(m, &Controller::sceneNextButton), kGreen);
+    engine::ui::Button& next =
+        ui::button(success, "sceneNextButton", "NEXT", {{0.5f, 0}, {150, 70}, {200, 64}},
+                   on(m, &Controller::sceneNextButton), kGreen);
+    // The way on pulses, to draw the thumb to it.
+    next.gameObject().addComponent<game::frontend::ScaleBtnEffect>().targetScale = {1.12f, 1.12f,
+                                                                                    1};
     ui::button(success, "restartButton", "RETRY", {{0.5f, 0}, {-150, 70}, {200, 64}},
                on(m, &Controller::restartButton));
     // Free mode offers no coin video behind its success panel.
@@ -186,6 +204,16 @@ void buildPanels(World& world, Controller& m) {
     ui::button(pause, "homeButton", "HOME", {{0.5f, 0}, {150, 70}, {200, 64}},
                on(m, &Controller::homeButton));
     m.pausePanel = pause;
+    auto pauseRef = Ref<GameObject>(pause);
+    GameObject& settings = front::buildSettingsPanel(canvas, [pauseRef] {
+        if (GameObject* p = pauseRef.get()) p->setActive(true);
+    });
+    auto settingsRef = Ref<GameObject>(settings);
+    ui::button(pause, "settingsButton", "SETTINGS", {{0.5f, 0.5f}, {0, -55}, {240, 56}},
+               [pauseRef, settingsRef] {
+                   if (GameObject* p = pauseRef.get()) p->setActive(false);
+                   if (GameObject* s = settingsRef.get()) s->setActive(true);
+               });
 
     GameObject& call = outcome("phoneCallPanel", "INCOMING CALL", {0.4f, 0.8f, 1, 1});
     ui::button(call, "attendCall", "ANSWER", {{0.5f, 0}, {0, 80}, {240, 70}},
@@ -193,6 +221,11 @@ void buildPanels(World& world, Controller& m) {
     m.phoneCallPanel = call;
 
     GameObject& award = outcome("dialogaward", "+500 COINS", {1, 0.85f, 0.2f, 1});
+    // The award closes itself after a few seconds, its bar showing how long is left.
+    auto& closing = award.addComponent<game::frontend::panelDelay>();
+    closing.Bar =
+        ui::bar(award, "awardTimer", {{0.5f, 0.5f}, {0, 0}, {400, 14}}, {1, 0.85f, 0.2f, 1}, 0.0f);
+    closing.TimeDelay = 4;
     auto awardRef = Ref<GameObject>(award);
     ui::button(award, "closeAward", "OK", {{0.5f, 0}, {0, 70}, {200, 64}}, [awardRef] {
         if (GameObject* a = awardRef.get()) a->setActive(false);

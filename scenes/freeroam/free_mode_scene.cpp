@@ -28,6 +28,7 @@
 #include "scenes/freeroam/city_tour.h"
 #include "scenes/freeroam/commercial_break.h"
 #include "scenes/freeroam/free_mission_points.h"
+#include "scenes/hero/hero_wardrobe.h"
 #include "scenes/levels/level_loader.h"
 #include "scenes/levels/mission_point.h"
 #include "scenes/services.h"
@@ -157,6 +158,19 @@ void buildFreeRoamScene(World& world) {
     auto& points = controllerObject.addComponent<FreeMissionPoints>();
     m.player = hero;
     m.playerCamera = cameraRig;
+
+    // The hero's wardrobe, dressed by the chosen outfit, glasses and hat at scene start.
+    {
+        hero::Wardrobe wardrobe = hero::buildWardrobe(world, hero);
+        m.PlayerMesh = wardrobe.suit;
+        m.CapeMesh = wardrobe.cape;
+        m.MufralMesh = wardrobe.muffler;
+        m.PlayerMaterial = std::move(wardrobe.suitMaterials);
+        m.CapeMaterial = std::move(wardrobe.capeMaterials);
+        m.MufralMaterial = std::move(wardrobe.mufflerMaterials);
+        m.glassesList = std::move(wardrobe.glasses);
+        m.hatList = std::move(wardrobe.hats);
+    }
 
     buildFreeModeHud(world, m, statement);
     buildFloatingPopups(world, m);
