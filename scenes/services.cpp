@@ -1,6 +1,7 @@
 #include "scenes/services.h"
 
 #include "engine/core/world.h"
+#include "game/frontend/setting_panel.h"
 #include "game/services/advert_pause.h"
 #include "game/services/tessary_ads_manager.h"
 #include "game/state/player_pref_manager.h"
@@ -20,6 +21,8 @@ void addSingleInstances(engine::World& world) {
     world.createObject("PlayerPrefManager").addComponent<game::state::PlayerPrefManager>();
     // A full-screen advert holds the game's time and sound while it is up, in every scene.
     world.ensureSystem<game::services::AdvertPause>();
+    // A run starts as quiet as the player left the last one.
+    game::frontend::SettingPanel::restoreSound(world);
 }
 
 }  // namespace scenes

@@ -57,8 +57,18 @@ void AudioSystem::setPaused(bool paused) {
 
 void AudioSystem::setMasterVolume(float volume) {
     mMasterVolume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    applyOutputLevel();
+}
+
+void AudioSystem::setMuted(bool muted) {
+    if (muted == mMuted) return;
+    mMuted = muted;
+    applyOutputLevel();
+}
+
+void AudioSystem::applyOutputLevel() {
     for (const Voice& v : mVoices)
-        if (sounding(v)) mOutput->setVolume(v.id, v.volume * mMasterVolume);
+        if (sounding(v)) mOutput->setVolume(v.id, v.volume * outputLevel());
 }
 
 double AudioSystem::audioTime() const {
@@ -105,7 +115,7 @@ VoiceId AudioSystem::play(const ClipPtr& clip, const VoiceOptions& options, Comp
 
     PlayRequest request;
     request.clip = clip;
-    request.volume = v.volume * mMasterVolume;
+    request.volume = v.volume * outputLevel();
     request.loop = options.loop;
     request.pitch = options.pitch;
     request.ignorePause = options.ignorePause;
@@ -145,7 +155,7 @@ void AudioSystem::setVoiceVolume(VoiceId voice, float volume) {
     for (Voice& v : mVoices) {
         if (v.id != voice || voice == 0) continue;
         v.volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
-        if (sounding(v)) mOutput->setVolume(v.id, v.volume * mMasterVolume);
+        if (sounding(v)) mOutput->setVolume(v.id, v.volume * outputLevel());
         return;
     }
 }

@@ -68,6 +68,12 @@ class AudioSystem : public System {
     // Scales every voice, those sounding now included. Clamped to 0..1.
     void setMasterVolume(float volume);
     float masterVolume() const { return mMasterVolume; }
+    // Silences every voice, interface sounds too, without stopping or holding any: muted
+    // sound keeps its place and is heard again where it would be. Independent of the pause.
+    void setMuted(bool muted);
+    bool muted() const { return mMuted; }
+    // What the output is told to play at: the master volume, 0 while muted.
+    float outputLevel() const { return mMuted ? 0.0f : mMasterVolume; }
     // Unscaled seconds since the world began, not counting time spent paused.
     double audioTime() const;
 
@@ -107,6 +113,7 @@ class AudioSystem : public System {
     bool sounding(const Voice& v) const;
     void dropFinished();
     void forgetVoices();
+    void applyOutputLevel();
 
     World& mWorld;
     std::unique_ptr<AudioOutput> mOutput;
@@ -117,6 +124,7 @@ class AudioSystem : public System {
     double mPausedAt = 0;
     double mPausedTotal = 0;
     float mMasterVolume = 1;
+    bool mMuted = false;
 };
 
 template <class T>

@@ -1,5 +1,6 @@
 #include "engine/core/device.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -123,6 +124,11 @@ bool isOpenableWebAddress(std::string_view address) {
         return false;
     }
     return isAuthority(authority);
+}
+
+Resolution Device::renderResolution() const {
+    if (mRender.width <= 0 || mRender.height <= 0) return mScreen;
+    return {std::min(mRender.width, mScreen.width), std::min(mRender.height, mScreen.height)};
 }
 
 void Device::setResolution(int width, int height, bool fullScreen) {

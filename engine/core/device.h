@@ -43,6 +43,12 @@ class Device {
     virtual void setResolution(int width, int height, bool fullScreen);
     bool fullScreen() const { return mFullScreen; }
     void onResolutionChanged(std::function<void(Resolution)> listener);
+    // The size the 3D scene is drawn at, scaled up to the screen; the interface is always
+    // drawn at the screen's own size. {0, 0}, the default, draws the scene at screen size.
+    // Kept within the screen: a larger size draws at screen size.
+    void setRenderResolution(Resolution size) { mRender = size; }
+    Resolution requestedRenderResolution() const { return mRender; }
+    Resolution renderResolution() const;
 
     bool neverSleep() const { return mNeverSleep; }
     virtual void setNeverSleep(bool on) { mNeverSleep = on; }
@@ -76,6 +82,7 @@ class Device {
     Reachability mReach = Reachability::ViaLocalArea;
     bool mOffline = false;
     Resolution mScreen{1280, 720};
+    Resolution mRender{0, 0};
     bool mFullScreen = false;
     bool mNeverSleep = false;
     bool mQuitRequested = false;

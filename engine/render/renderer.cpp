@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/quality.h"
 #include "engine/core/world.h"
 #include "engine/fx/line_renderer.h"
 #include "engine/fx/particle_system.h"
@@ -22,6 +23,9 @@ struct Renderer::Impl {
     detail::UiPainter painter;
     detail::RenderTarget target;
     bool targetFailed = false;
+    // The scene at a render resolution below the window's.
+    detail::RenderTarget sceneTarget;
+    bool sceneTargetFailed = false;
     FrameStats stats;
     bool present = true;
     bool captureWanted = false;
@@ -38,7 +42,7 @@ struct Renderer::Impl {
 
 namespace {
 
-detail::CameraView viewOf(const Camera& camera, Resolution screen) {
+detail::CameraView viewOf(const Camera& camera, Resolution screen, float drawDistance) {
     detail::CameraView v;
     const ScreenRect vp = camera.viewport();
     const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
@@ -53,6 +57,10 @@ detail::CameraView viewOf(const Camera& camera, Resolution screen) {
     v.background = camera.backgroundColour();
     v.view = camera.viewMatrix();
     v.projection = camera.projectionMatrix();
+    if (!camera.orthographic() && camera.farClip() > drawDistance &&
+        drawDistance > camera.nearClip())
+        v.projection = glm::perspective(glm::radians(camera.fieldOfView()), camera.aspect(),
+                                        camera.nearClip(), drawDistance);
     v.viewProjection = v.projection * v.view;
     const Transform& t = camera.transform();
     v.position = t.position();
@@ -82,7 +90,8 @@ void addLine(const fx::LineRenderer& line, std::vector<Vec3>& points,
 }
 
 // Particles and lines keep no list of their own, so one walk over the objects finds both.
-void gatherEffects(World& world, std::vector<detail::ParticleInstance>& particles,
+// `share` of each system's particles is drawn, picked evenly along its list.
+void gatherEffects(World& world, float share, std::vector<detail::ParticleInstance>& particles,
                    std::vector<detail::LineSegment>& lines, std::vector<Vec3>& scratch) {
     particles.clear();
     lines.clear();
@@ -92,14 +101,30 @@ void gatherEffects(World& world, std::vector<detail::ParticleInstance>& particle
             if (!c->isActiveAndEnabled()) continue;
             if (const auto* ps = dynamic_cast<const fx::ParticleSystem*>(c.get())) {
                 if (!ps->rendered()) continue;
-                for (const fx::Particle& p : ps->particles())
+                float owed = 0;
+                for (const fx::Particle& p : ps->particles()) {
+                    owed += share;
+                    if (owed < 1) continue;
+                    owed -= 1;
                     if (p.size > 0 && p.colour.w > 0)
                         particles.push_back({Vec4(p.position, p.size), p.colour});
+                }
             } else if (const auto* line = dynamic_cast<const fx::LineRenderer*>(c.get())) {
                 addLine(*line, scratch, lines);
             }
         }
     }
+}
+
+// The scene's size in the window: the render resolution's share of the device's screen.
+Resolution sceneSizeIn(Resolution window, Resolution render, Resolution screen) {
+    if (screen.width <= 0 || screen.height <= 0 || render == screen) return window;
+    auto scaled = [](int size, int part, int whole) {
+        const long long s = static_cast<long long>(size) * part / whole;
+        return static_cast<int>(std::clamp<long long>(s, 1, size));
+    };
+    return {scaled(window.width, render.width, screen.width),
+            scaled(window.height, render.height, screen.height)};
 }
 
 }  // namespace
@@ -118,6 +143,7 @@ Renderer* Renderer::install(World& world, std::shared_ptr<Window> window, std::s
     // Systems the draw reads are made now: none may be added while the frame draws.
     world.ensureSystem<RenderScene>();
     world.ensureSystem<Cameras>();
+    world.ensureSystem<Quality>();
     return &world.addSystem<Renderer>(std::move(impl));
 }
 
@@ -171,22 +197,48 @@ void Renderer::draw(World& world) {
                          size.height);
     }
     const bool drewToTarget = throughTarget && !d.targetFailed;
-    if (!drewToTarget) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const unsigned frame = drewToTarget ? d.target.framebuffer() : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, frame);
     glViewport(0, 0, size.width, size.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    gatherEffects(world, d.particles, d.lines, d.linePoints);
+    const Device& device = world.device();
+    const Resolution sceneSize = sceneSizeIn(size, device.renderResolution(), device.screen());
+    bool scaled = sceneSize != size && !d.sceneTargetFailed;
+    if (scaled && !d.sceneTarget.bind(sceneSize)) {
+        d.sceneTargetFailed = true;
+        scaled = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, frame);
+        world.log().warn("Drawing the scene at full size: no offscreen target of {}x{}",
+                         sceneSize.width, sceneSize.height);
+    }
+    const Resolution viewSize = scaled ? sceneSize : size;
+    if (scaled) {
+        glViewport(0, 0, viewSize.width, viewSize.height);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    stats.sceneWidth = viewSize.width;
+    stats.sceneHeight = viewSize.height;
+
+    const Quality* quality = world.system<Quality>();
+    const QualityLevel& look = quality ? quality->current() : qualityLevels()[kDefaultQualityLevel];
+    gatherEffects(world, look.particleShare, d.particles, d.lines, d.linePoints);
     stats.particles = static_cast<int>(d.particles.size());
     stats.lines = static_cast<int>(d.lines.size());
     const auto* scene = world.system<RenderScene>();
     if (scene && world.system<Cameras>()) {
         for (const Camera* camera : Camera::allCameras(world)) {
-            d.passes.drawView(viewOf(*camera, size), *scene, d.particles, d.lines, stats);
+            d.passes.drawView(viewOf(*camera, viewSize, look.drawDistance), *scene, d.particles,
+                              d.lines, stats);
             ++stats.cameras;
         }
+    }
+    if (scaled) {
+        d.sceneTarget.blitTo(frame, size);
+        glViewport(0, 0, size.width, size.height);
     }
     d.painter.draw(world, size, d.passes.cache(), stats);
 

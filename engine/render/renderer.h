@@ -13,6 +13,11 @@
 // The interface is drawn with Dear ImGui's draw lists in a full-screen transparent window:
 // the engine's widgets (engine/ui) decide what is where, ImGui only draws it.
 //
+// The 3D scene is drawn at the device's render resolution: when that is below the screen's,
+// into a target of that size, stretched smoothly over the window before the interface is
+// drawn at full size on top. The engine's quality level sets the draw distance and the share
+// of particles drawn.
+//
 // A frame can be kept as a picture (captureNextFrame), which is how screenshots are made.
 // GL, SDL and ImGui stay inside the .cpp files.
 
@@ -39,6 +44,9 @@ struct FrameStats {
     int particles = 0;
     int lines = 0;
     int uiNodes = 0;
+    // The size the 3D scene was drawn at (the window's, unless the render resolution is lower).
+    int sceneWidth = 0;
+    int sceneHeight = 0;
 };
 
 class Renderer : public System {

@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "game/frontend/levels_manager.h"
 #include "game/frontend/mode_pulse.h"
+#include "game/frontend/quality_check.h"
 #include "scenes/data_files.h"
 #include "scenes/frontend/front_scenes.h"
 #include "scenes/frontend/front_widgets.h"
@@ -160,6 +161,9 @@ void buildLevelSelectionScene(World& world) {
     m.LoadingText = *loading.text;
 
     front::addMenuNavigation(canvas, {"awardOk", "levelBackBtn", "modesBackBtn"});
+    // Menus draw the scene at the device's own size.
+    managerObject.addComponent<game::frontend::QualityCheck>().thisSceneType =
+        game::frontend::SceneType::Mainmenu;
     managerObject.setActive(true);
 }
 

@@ -13,11 +13,13 @@
 #include "game/frontend/daily_reward_badge.h"
 #include "game/frontend/main_menu_script.h"
 #include "game/frontend/native_share_scrript.h"
+#include "game/frontend/quality_check.h"
 #include "game/services/ads_manager.h"
 #include "scenes/data_files.h"
 #include "scenes/frontend/front_scenes.h"
 #include "scenes/frontend/front_widgets.h"
 #include "scenes/frontend/selection_screen.h"
+#include "scenes/frontend/settings_panel.h"
 #include "scenes/services.h"
 
 namespace scenes {
@@ -143,6 +145,8 @@ void buildMainMenuScene(World& world) {
                      on(menu, &MainMenu_Script::privacyPolicy), front::kGrey, 26);
     front::bigButton(main, "exitBtn", texts("exit"), {{0, 1}, {100, -50}, {160, 76}},
                      on(menu, &MainMenu_Script::Exit), front::kRed, 28);
+    auto& settingsBtn = front::bigButton(main, "settingsBtn", texts("settings"),
+                                         {{0, 1}, {300, -50}, {200, 76}}, {}, front::kBlue, 28);
 
     // ---- sharing ----
     auto& shareNote =
@@ -174,6 +178,12 @@ void buildMainMenuScene(World& world) {
     menu.dialogawardPanel = award;
 
     buildDailyReward(canvas, texts, main);
+    GameObject& settings = front::buildSettingsPanel(canvas, setActive(main, true));
+    settingsBtn.onClick().add("open", setActive(settings, true));
+    settingsBtn.onClick().add("hide menu", setActive(main, false));
+    // Menus draw the scene at the device's own size.
+    menuObject.addComponent<game::frontend::QualityCheck>().thisSceneType =
+        game::frontend::SceneType::Mainmenu;
     if (GameObject* dailyPanel = world.findIncludingInactive("menuCanvas/dailyRewardPanel")) {
         dailyBtn.onClick().add("open", setActive(*dailyPanel, true));
         GameObject& mark = ui::panel(dailyBtn.gameObject(), "rewardWaiting",
@@ -192,7 +202,7 @@ void buildMainMenuScene(World& world) {
         world, {&selection, &main, loading.panel, loading.bar, loading.text, menu.coinsText.get()});
 
     front::addMenuNavigation(canvas, {"messageOk", "awardOk", "buttonNo", "dailyBackBtn",
-                                      "selectionBackBtn", "exitBtn"});
+                                      "selectionBackBtn", "settingsBackBtn", "exitBtn"});
     menuObject.setActive(true);
 }
 

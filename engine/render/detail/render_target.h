@@ -19,6 +19,9 @@ class RenderTarget {
     bool bind(Resolution size);
     // Copies the picture to the window's own buffer.
     void present();
+    // Copies the picture into `framebuffer` (0: the window's) stretched to `size`, smoothly.
+    void blitTo(unsigned framebuffer, Resolution size);
+    unsigned framebuffer() const { return mFramebuffer; }
     Resolution size() const { return mSize; }
 
   private:
