@@ -22,6 +22,7 @@
 #include "engine/render/game_window.h"
 #include "engine/render/image_file.h"
 #include "engine/render/renderer.h"
+#include "game/frontend/quality_check.h"
 #include "kits/ads/ad_settings.h"
 #include "kits/ads/simulated_ads.h"
 #include "kits/analytics/event_file_analytics.h"
@@ -184,6 +185,7 @@ int run(int argc, char** argv) {
         device->setResolution(replay->start.screenWidth, replay->start.screenHeight,
                               device->fullScreen());
     world.setDevice(std::move(device));
+    game::frontend::QualityCheck::reportedFrameTime = static_cast<float>(o.reportFrameTime);
     // The desktop's ad networks are simulated; analytics go to an events file.
     kits::ads::installSimulatedAds(
         world,

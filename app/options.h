@@ -23,6 +23,7 @@ struct Options {
     std::optional<double> seconds;  // running time to simulate, then exit
     std::optional<long> frames;     // frames to run, then exit
     double fixedDt = 1.0 / 60.0;    // frame time of headless runs
+    double reportFrameTime = 0;     // debugging: the frame time the quality check sees; 0 off
     std::uint64_t seed = 1;
     std::string prefsPath;  // empty: the platform's preference path
     std::string scene;      // empty: the first scene of the build

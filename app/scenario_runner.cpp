@@ -9,11 +9,13 @@
 #include "app/run_loop.h"
 #include "app/scenario_steering.h"
 #include "app/scenario_ui.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/input_event.h"
 #include "engine/input/script_input.h"
+#include "game/frontend/quality_check.h"
 #include "game/world/defeatable.h"
 
 namespace app {
@@ -120,6 +122,21 @@ bool ScenarioRunner::holds(const Condition& c, std::uint64_t logFrom, std::strin
         case K::Scene:
             seen = fmt::format("scene {}", mWorld.scenes().currentName());
             return mWorld.scenes().currentName() == c.subject;
+        case K::Audio: {
+            const auto& audio = mWorld.ensureSystem<engine::audio::AudioSystem>();
+            seen = fmt::format("audio output at {:.2f}{}", audio.outputLevel(),
+                               audio.muted() ? " (muted)" : "");
+            return compare(audio.outputLevel(), c.op, c.value);
+        }
+        case K::Render: {
+            const engine::Device& d = mWorld.device();
+            const double percent =
+                d.screenWidth() > 0 ? 100.0 * d.renderResolution().width / d.screenWidth() : 0;
+            seen = fmt::format("scene drawn at {}x{} ({:.0f} % of {}x{})",
+                               d.renderResolution().width, d.renderResolution().height, percent,
+                               d.screenWidth(), d.screenHeight());
+            return compare(percent, c.op, c.value);
+        }
         default:
             break;
     }
@@ -207,6 +224,9 @@ std::string ScenarioRunner::perform(const Step& s) {
             if (failure.empty() && mRecorder) mRecorder->press(s.a);
             return failure;
         }
+        case K::FrameTime:
+            game::frontend::QualityCheck::reportedFrameTime = static_cast<float>(s.number);
+            return {};
         case K::Today:
             if (mRecorder)
                 if (auto date = engine::parseCalendarDate(s.a)) mRecorder->today(*date);

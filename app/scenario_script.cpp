@@ -190,6 +190,11 @@ bool parseCondition(const std::vector<Token>& t, std::size_t from, std::size_t t
         c.subject = t[from + 1].text;
         return true;
     }
+    if (kind == "audio" || kind == "render") {
+        if (!need(3, kind == "audio" ? "audio OP LEVEL" : "render OP PERCENT")) return false;
+        c.kind = kind == "audio" ? Condition::Kind::Audio : Condition::Kind::Render;
+        return opValue(from + 1);
+    }
     if (kind == "count") {
         if (!need(4, "count TAG OP N")) return false;
         c.kind = Condition::Kind::Count;
@@ -272,6 +277,13 @@ bool parseStep(const std::vector<Token>& t, Step& s, std::string& error) {
         if (!need(2, (verb + " NAME").c_str())) return false;
         s.a = t[1].text;
         return true;
+    }
+    if (verb == "frametime") {
+        s.kind = K::FrameTime;
+        if (!need(2, "frametime SECONDS")) return false;
+        if (!seconds(t[1].text, "a frame time", s.number)) return false;
+        if (s.number > 1) error = "a frame time is at most 1 s (0 turns it off)";
+        return error.empty();
     }
     if (verb == "today") {
         s.kind = K::Today;

@@ -46,7 +46,9 @@ struct Condition {
         State,
         Alive,
         Dead,
-        Count
+        Count,
+        Audio,  // the level the audio output plays at, 0 while muted
+        Render  // the width the 3D scene is drawn at, in percent of the screen's
     } kind;
     std::string subject;  // object, key, tag or scene name; the text of a log condition
     std::string text;     // the expected text of a text condition, the state of a state one
@@ -76,6 +78,7 @@ struct Step {
         Drag,
         Today,
         Focus,
+        FrameTime,
         Repeat
     } kind;
     int line = 0;

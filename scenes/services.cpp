@@ -21,7 +21,7 @@ void addSingleInstances(engine::World& world) {
     world.createObject("PlayerPrefManager").addComponent<game::state::PlayerPrefManager>();
     // A full-screen advert holds the game's time and sound while it is up, in every scene.
     world.ensureSystem<game::services::AdvertPause>();
-    // A run starts as quiet as the player left the last one.
+    // Each scene starts as quiet as the player left the sound.
     game::frontend::SettingPanel::restoreSound(world);
 }
 

@@ -27,26 +27,27 @@ void face(GameObject* object, bool shown) {
 }  // namespace
 
 void SettingPanel::restoreSound(World& world) {
-    if (sRestored) return;
-    sRestored = true;
     const std::int32_t stored = world.prefs().getInt(prefs::kSound);
+    auto& audio = world.ensureSystem<audio::AudioSystem>();
     if (stored == prefs::kSoundOff) {
-        world.ensureSystem<audio::AudioSystem>().setMuted(true);
+        if (!audio.muted()) world.log().info("Sound is off, as it was left");
+        audio.setMuted(true);
         issound = true;
-        world.log().info("Sound is off, as it was left");
-    } else if (stored != prefs::kAbsent && stored != prefs::kSoundOn) {
-        world.log().warn("Sound preference {} is neither on (1) nor off (2); the sound stays on",
-                         stored);
+    } else if (stored == prefs::kSoundOn) {
+        audio.setMuted(false);
+        issound = false;
+    } else if (stored != prefs::kAbsent) {
+        world.log().warn(
+            "Sound preference {} is neither on (1) nor off (2); the sound stays as it is", stored);
     }
 }
 
 void SettingPanel::resetForTests() {
-    sRestored = false;
     issound = false;
     ismusic = false;
 }
 
-void SettingPanel::onStart() {
+void SettingPanel::onEnable() {
     // The toggle shows what the run is doing: the store only records it, and a value it
     // cannot read has already been reported by restoreSound.
     showSound(!world().ensureSystem<audio::AudioSystem>().muted());

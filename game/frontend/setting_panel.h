@@ -6,8 +6,9 @@
 // turns it back on). The quality slider sets the engine's quality level; the music toggle
 // flips `ismusic`.
 //
-// A stored "Sound" of 2 silences the game from the first scene of a run on (restoreSound), so
-// a player who turned the sound off does not hear it again after a restart.
+// Every scene starts as "Sound" says (restoreSound): a stored 2 silences the game, so a player
+// who turned the sound off does not hear it again after a restart. The toggle writes the key
+// as it goes, so the store and the run always agree.
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -37,7 +38,8 @@ class SettingPanel : public engine::Component {
     // Flipped by the music toggle.
     inline static bool ismusic = false;
 
-    void onStart() override;
+    // Each opening shows the run's state: another panel may have changed it meanwhile.
+    void onEnable() override;
 
     void Soundfun();
     void Musicfun();
@@ -45,17 +47,16 @@ class SettingPanel : public engine::Component {
     // One notch of the slider down or up, for the buttons beside it (keys, pad, a thumb).
     void QualityStep(int notches);
 
-    // Once a run: a stored "Sound" of 2 silences the audio. Any value but 0, 1 and 2 is
-    // reported and leaves the sound on. Later calls do nothing.
+    // At each scene's start: "Sound" 2 silences the audio, 1 lets it play; absent or 0 changes
+    // nothing, and any other value is reported and changes nothing.
     static void restoreSound(engine::World& world);
-    // For tests: lets restoreSound run again and clears the class-wide state.
+    // For tests: clears the class-wide state.
     static void resetForTests();
 
   private:
     void showSound(bool on);
     void showQuality();
     void showMusic();
-    inline static bool sRestored = false;
 };
 
 }  // namespace game::frontend

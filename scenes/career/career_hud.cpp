@@ -138,6 +138,9 @@ void buildGameCanvas(World& world, Controller& m, Statement& s) {
     auto& quality = canvas.addComponent<game::frontend::QualityCheck>();
     quality.thisSceneType = game::frontend::SceneType::Gameplay;
     quality.timerForFPS_Low = 5;
+    // The engine's physics step stays: at a 30 Hz step a tap that lasts one frame can fall
+    // between steps and the hero never punches.
+    quality.fixedTimeStep = 0;
 
     // The statement panel.
     // The statement panel sits under the bars at the top left, clear of both thumbs.

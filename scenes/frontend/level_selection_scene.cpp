@@ -161,9 +161,11 @@ void buildLevelSelectionScene(World& world) {
     m.LoadingText = *loading.text;
 
     front::addMenuNavigation(canvas, {"awardOk", "levelBackBtn", "modesBackBtn"});
-    // Menus draw the scene at the device's own size.
-    managerObject.addComponent<game::frontend::QualityCheck>().thisSceneType =
-        game::frontend::SceneType::Mainmenu;
+    // Menus draw the scene at the device's own size. The physics step is the world's and
+    // outlives the menu, so it is left as gameplay needs it.
+    auto& quality = managerObject.addComponent<game::frontend::QualityCheck>();
+    quality.thisSceneType = game::frontend::SceneType::Mainmenu;
+    quality.fixedTimeStep = 0;
     managerObject.setActive(true);
 }
 

@@ -181,9 +181,11 @@ void buildMainMenuScene(World& world) {
     GameObject& settings = front::buildSettingsPanel(canvas, setActive(main, true));
     settingsBtn.onClick().add("open", setActive(settings, true));
     settingsBtn.onClick().add("hide menu", setActive(main, false));
-    // Menus draw the scene at the device's own size.
-    menuObject.addComponent<game::frontend::QualityCheck>().thisSceneType =
-        game::frontend::SceneType::Mainmenu;
+    // Menus draw the scene at the device's own size. The physics step is the world's and
+    // outlives the menu, so it is left as gameplay needs it.
+    auto& quality = menuObject.addComponent<game::frontend::QualityCheck>();
+    quality.thisSceneType = game::frontend::SceneType::Mainmenu;
+    quality.fixedTimeStep = 0;
     if (GameObject* dailyPanel = world.findIncludingInactive("menuCanvas/dailyRewardPanel")) {
         dailyBtn.onClick().add("open", setActive(*dailyPanel, true));
         GameObject& mark = ui::panel(dailyBtn.gameObject(), "rewardWaiting",
