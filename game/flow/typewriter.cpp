@@ -1,6 +1,8 @@
 #include "game/flow/typewriter.h"
 
 #include "engine/ui/text.h"
+#include "game/flow/reading_size.h"
+#include "game/state/accessibility.h"
 
 namespace game::flow {
 
@@ -15,11 +17,25 @@ std::size_t characterLength(unsigned char lead) {
 }  // namespace
 
 engine::Sequence typewriter(engine::Ref<engine::ui::Text> target, TypewriterSteps steps) {
-    if (auto* t = target.get(); t && (!steps.clearOnlyIfNotEmpty || !t->text().empty()))
-        t->setText("");
-    co_await engine::wait::seconds(kTypeStartDelay);
+    state::Accessibility reading;
+    if (auto* t = target.get()) {
+        reading = state::readAccessibility(t->world());
+        sizeForReading(*t, reading.largeText);
+        if (!steps.clearOnlyIfNotEmpty || !t->text().empty()) t->setText("");
+    }
+    // Shown at once, the line still waits a frame: its caller may choose it just after this.
+    if (reading.instantText)
+        co_await engine::wait::frame();
+    else
+        co_await engine::wait::seconds(kTypeStartDelay);
     const std::string source = steps.readSource ? steps.readSource() : std::string();
     if (steps.onReadSource) steps.onReadSource();
+    if (reading.instantText) {
+        if (auto* t = target.get()) t->setText(source);
+        co_await engine::wait::seconds(kTypeEndDelay);
+        if (steps.onFinished) steps.onFinished();
+        co_return;
+    }
     // Room for the whole line at once: typing it letter by letter then allocates nothing.
     if (auto* t = target.get()) t->reserve(source.size());
     for (std::size_t i = 0; i < source.size();) {

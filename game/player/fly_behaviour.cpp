@@ -8,6 +8,7 @@
 #include "engine/physics/physics_world.h"
 #include "game/player/behaviour_rig.h"
 #include "game/player/move_behaviour.h"
+#include "game/state/accessibility.h"
 #include "kits/behaviour/behaviour_manager.h"
 #include "kits/behaviour/orbit_camera.h"
 
@@ -50,8 +51,16 @@ void FlyBehaviour::onStart() {
 
 void FlyBehaviour::onFrame() {
     auto* m = behaviourManager();
-    if (m && mJoystick && mJoystick->buttonPressed(flyButton) && !m->isOverriding() &&
-        !m->getTempLockStatus(m->defaultBehaviourCode()))
+    // Toggled, a tap takes off and the next lands; held, he flies while the button is down.
+    bool asked = false;
+    if (mJoystick) {
+        if (state::readAccessibility(world()).fly == state::PressMode::Toggle)
+            asked = mJoystick->buttonPressed(flyButton);
+        else
+            asked =
+                fly ? mJoystick->buttonReleased(flyButton) : mJoystick->buttonPressed(flyButton);
+    }
+    if (m && asked && !m->isOverriding() && !m->getTempLockStatus(m->defaultBehaviourCode()))
         checkFly();
 
     if (fly && !(m && m->isCurrentBehaviour(behaviourCode()))) {

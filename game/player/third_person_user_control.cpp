@@ -4,7 +4,9 @@
 #include "engine/input/input.h"
 #include "engine/input/virtual_controls.h"
 #include "engine/render/camera.h"
+#include "game/player/action_latch.h"
 #include "game/player/third_person_character.h"
+#include "game/state/accessibility.h"
 #include "kits/behaviour/behaviour_manager.h"
 #include "kits/vehicle/control_mode.h"
 #include "kits/vehicle/vehicle_control.h"
@@ -96,7 +98,14 @@ void ThirdPersonUserControl::onPhysicsStep() {
     const bool crouch = input.keyHeld(engine::input::Key::C);
     // The sprint runs on the stamina bar, as the flight boost does: an empty bar ends it until
     // the bar is back at a fifth.
-    const bool sprint = kit.buttonHeld("Sprint") && kits::behaviour::BehaviourManager::canSprint;
+    // Held or toggled, as the player chose. An empty bar ends a toggled sprint, so it does
+    // not start again by itself when the bar is back; a held one comes back with the bar.
+    auto& latch = world().ensureSystem<ActionLatch>();
+    const auto mode = state::readAccessibility(world()).sprint;
+    const bool wanted = latch.state("Sprint", mode).on;
+    if (wanted && mode == state::PressMode::Toggle && !kits::behaviour::BehaviourManager::canSprint)
+        latch.reset("Sprint");
+    const bool sprint = wanted && kits::behaviour::BehaviourManager::canSprint;
     m_Move = moveVector(h, v, sprint);
     const bool dock = kit.buttonHeld("Dock");
     character->Move(m_Move, crouch, m_Jump, dock);

@@ -9,6 +9,7 @@
 #include "engine/input/virtual_controls.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
+#include "kits/camera/motion_comfort.h"
 
 namespace kits::behaviour {
 
@@ -312,7 +313,10 @@ void OrbitCamera::place(float dt, bool snapAll) {
     transform().setPositionAndRotation(position, aim);
     keepLensClear(pivot);
 
-    mFov = snapAll ? mTargetFov : engine::lerp(mFov, mTargetFov, k);
+    // With reduced motion the view never zooms on its own (a flight's or an aim's widening).
+    const auto* comfort = world().system<kits::camera::MotionComfort>();
+    const float wanted = comfort && comfort->reduceMotion ? defaultFOV() : mTargetFov;
+    mFov = snapAll ? wanted : engine::lerp(mFov, wanted, k);
     if (engine::render::Camera* cam = camera()) cam->setFieldOfView(mFov);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "kits/camera/motion_comfort.h"
 
 namespace kits::camera {
 
@@ -49,7 +50,8 @@ void SmoothFollow::onDisable() {
 void SmoothFollow::onAfterMovement() {
     const GameObject* t = target.get();
     if (!t) return;
-    if (!mSnapped) {
+    const auto* comfort = world().system<MotionComfort>();
+    if (!mSnapped || (comfort && comfort->reduceMotion)) {
         snap();
         return;
     }

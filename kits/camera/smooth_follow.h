@@ -3,7 +3,8 @@
 // target and looking at it, closing on that place smoothly over scaled time (so it stands
 // still during a pause). Cut scenes and target shots set its target and switch it on and off.
 // The camera's own placement in its rig is kept while it follows and given back when it is
-// switched off, so the rig that owned the camera before finds it where it left it.
+// switched off, so the rig that owned the camera before finds it where it left it. With the
+// world's MotionComfort asking for reduced motion it holds its place rigidly instead.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"

@@ -28,6 +28,15 @@ GameObject& child(GameObject& parent, const char* name) {
     return parent.world().createObject(name, &parent.transform());
 }
 
+// One of eight arrows, the nearest to the way the target lies.
+const char* arrowToward(Vec2 d) {
+    static const char* const kArrows[] = {"\u2192", "\u2197", "\u2191", "\u2196",
+                                          "\u2190", "\u2199", "\u2193", "\u2198"};
+    const float turns = std::atan2(d.y, d.x) / (2.0f * 3.14159265f);
+    const int i = static_cast<int>(std::lround(turns * 8.0f)) & 7;
+    return kArrows[i];
+}
+
 }  // namespace
 
 void MarkerOverlay::onCreate() {
@@ -43,7 +52,10 @@ void MarkerOverlay::onCreate() {
     pointerImage.setSprite("circle");
     mPointer = pointerImage;
 
-    for (auto [name, ref] : {std::pair{"MarkerLabel", &mLabel}, {"MarkerDistance", &mDistance}}) {
+    for (auto [name, ref] : {std::pair{"MarkerLabel", &mLabel},
+                             {"MarkerDistance", &mDistance},
+                             {"MarkerGlyph", &mGlyph},
+                             {"MarkerArrow", &mArrow}}) {
         GameObject& o = child(gameObject(), name);
         rectOf(o, {260, fontSize * 1.4f});
         auto& text = o.addComponent<ui::Text>();
@@ -58,7 +70,8 @@ void MarkerOverlay::onCreate() {
 void MarkerOverlay::hideAll() {
     for (GameObject* o :
          {mIcon ? &mIcon->gameObject() : nullptr, mPointer ? &mPointer->gameObject() : nullptr,
-          mLabel ? &mLabel->gameObject() : nullptr, mDistance ? &mDistance->gameObject() : nullptr})
+          mLabel ? &mLabel->gameObject() : nullptr, mDistance ? &mDistance->gameObject() : nullptr,
+          mGlyph ? &mGlyph->gameObject() : nullptr, mArrow ? &mArrow->gameObject() : nullptr})
         if (o && o->activeSelf()) o->setActive(false);
     mShowing = false;
     mPointing = false;
@@ -85,15 +98,33 @@ void MarkerOverlay::showAt(const MarkerPlacement& p) {
     mPointer->setColour({c.x, c.y, c.z, 1});
     place(mIcon->gameObject(), at, unit);
 
+    const auto* kit = world().system<ScreenMarkers>();
+    const bool shapes = kit && kit->shapeCues();
+    if (shapes) {
+        if (p.marker->icon != mShownGlyph) {
+            mGlyph->setText(p.marker->icon);
+            mShownGlyph = p.marker->icon;
+        }
+        mGlyph->setColour(ui::Colour::black());
+        place(mGlyph->gameObject(), at, unit);
+    } else if (mGlyph->gameObject().activeSelf()) {
+        mGlyph->gameObject().setActive(false);
+    }
+
     mPointing = !p.onScreen;
+    GameObject& pointerShown = shapes ? mArrow->gameObject() : mPointer->gameObject();
+    GameObject& pointerHidden = shapes ? mPointer->gameObject() : mArrow->gameObject();
+    if (pointerHidden.activeSelf()) pointerHidden.setActive(false);
     if (mPointing) {
         // The pointer sits on the disc's rim, on the side of the target.
         Vec2 d = p.screen - Vec2(width, height) * 0.5f;
         if (glm::length(d) < 1e-3f) d = {0, -1};
         d = glm::normalize(d);
-        place(mPointer->gameObject(), at + d * (iconSize * 0.5f + pointerSize * 0.4f) * unit, unit);
-    } else if (mPointer->gameObject().activeSelf()) {
-        mPointer->gameObject().setActive(false);
+        if (shapes) mArrow->setText(arrowToward(d));
+        place(pointerShown,
+              at + d * (iconSize * 0.5f + pointerSize * (shapes ? 1.0f : 0.4f)) * unit, unit);
+    } else if (pointerShown.activeSelf()) {
+        pointerShown.setActive(false);
     }
 
     // Texts change only when what they say changes.

@@ -32,6 +32,10 @@ class MarkerOverlay : public engine::Component {
     engine::Vec2 shownAt() const { return mShownAt; }
     bool pointing() const { return mPointing; }
     const engine::ui::Text* distanceText() const { return mDistance.get(); }
+    // The marker's icon in the disc (shown with the kit's shape cues) and the arrow that
+    // replaces the plain pointer dot.
+    const engine::ui::Text* iconText() const { return mGlyph.get(); }
+    const engine::ui::Text* arrowText() const { return mArrow.get(); }
 
     void onCreate() override;
     void onAfterMovement() override;
@@ -45,6 +49,9 @@ class MarkerOverlay : public engine::Component {
     engine::Ref<engine::ui::Image> mPointer;
     engine::Ref<engine::ui::Text> mLabel;
     engine::Ref<engine::ui::Text> mDistance;
+    engine::Ref<engine::ui::Text> mGlyph;
+    engine::Ref<engine::ui::Text> mArrow;
+    std::string mShownGlyph;
     std::string mShownLabel;
     int mShownMetres = -1;
     bool mShowing = false;

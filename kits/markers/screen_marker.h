@@ -22,7 +22,10 @@ class ScreenMarker : public engine::Component {
   public:
     std::string label;                      // short text under the icon ("Go here")
     engine::Vec4 colour{1, 0.8f, 0.1f, 1};  // icon colour
-    engine::Vec3 offset{0, 2.5f, 0};        // above the object's origin
+    // The mark inside the disc when shapes are asked for instead of colour alone: "!" a place
+    // to go, "X" someone to fight.
+    std::string icon = "!";
+    engine::Vec3 offset{0, 2.5f, 0};  // above the object's origin
 
     void show();
     void hide();
@@ -65,6 +68,10 @@ class ScreenMarkers : public engine::System {
     static void hideMarkerOf(const engine::GameObject& object);
 
     const std::vector<engine::Ref<ScreenMarker>>& markers() const { return mMarkers; }
+    // Markers also show their icon inside the disc and an arrow for the way, so they read
+    // without telling colours apart.
+    bool shapeCues() const { return mShapeCues; }
+    void setShapeCues(bool on) { mShapeCues = on; }
     // Placements of every shown marker through the main camera; empty without one.
     std::vector<MarkerPlacement> placements() const;
     // Where one marker falls this frame; nothing when it is hidden or there is no camera.
@@ -77,6 +84,7 @@ class ScreenMarkers : public engine::System {
     unsigned long nextOrder() { return ++mOrder; }
 
     engine::World& mWorld;
+    bool mShapeCues = false;
     std::vector<engine::Ref<ScreenMarker>> mMarkers;
     unsigned long mOrder = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// Calls one function when a named on-screen button goes down and another when it comes up:
-// buttons whose press and release both matter, like the hose.
+// Calls one function when a named on-screen button's action starts and another when it ends:
+// buttons whose press and release both matter, like the hose. The action runs while the
+// button is held, or from one tap to the next when the player chose toggling for it.
 
 #include <functional>
 #include <string>

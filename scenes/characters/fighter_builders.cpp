@@ -145,6 +145,7 @@ void buildRobber(engine::World& world, GameObject& root, const RobberSettings& s
         auto& marker = root.addComponent<kits::markers::ScreenMarker>();
         marker.label = "Robber";
         marker.colour = Vec4(0.95f, 0.2f, 0.15f, 1);
+        marker.icon = "X";
         marker.offset = Vec3(0, body.height + 0.9f, 0);
     }
     world.endBatch();

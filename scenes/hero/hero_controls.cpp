@@ -9,7 +9,9 @@
 #include "engine/ui/ui.h"
 #include "game/flow/career_game_play_manager.h"
 #include "game/flow/mission_controller.h"
+#include "game/player/action_latch.h"
 #include "game/player/third_person_character.h"
+#include "game/state/accessibility.h"
 
 namespace scenes::hero {
 
@@ -95,9 +97,10 @@ void callSprint(World& world, bool on) {
 }  // namespace
 
 void SprintButton::onFrame() {
-    const auto& kit = world().ensureSystem<engine::input::VirtualControls>();
-    if (kit.buttonPressed(buttonName)) callSprint(world(), true);
-    if (kit.buttonReleased(buttonName)) callSprint(world(), false);
+    const auto mode = game::state::readAccessibility(world()).sprint;
+    const auto s = world().ensureSystem<game::player::ActionLatch>().state(buttonName, mode);
+    if (s.began) callSprint(world(), true);
+    if (s.ended) callSprint(world(), false);
 }
 
 void ensureHeroBindings(engine::input::Input& input) {

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "game/state/accessibility.h"
 #include "kits/behaviour/behaviour_manager.h"
 #include "third_person_character_scene.h"
 
@@ -184,6 +185,32 @@ TEST(UserControl, AnEmptyStaminaBarEndsTheSprintUntilItRefills) {
     kits::behaviour::BehaviourManager::canSprint = true;
     scene.step();
     EXPECT_NEAR(scene.control->m_Move.x, 1, 1e-4f) << "sprinting along the camera";
+    scene.kit().releaseButton("Sprint");
+}
+
+TEST(UserControl, AToggledSprintRunsWithoutAFingerAndAnEmptyBarEndsItForGood) {
+    HeroScene scene;
+    scene.world.prefs().setInt(game::state::prefs::kSprintToggle, 1);
+    game::state::applyAccessibility(scene.world);
+    scene.mainCamera(90);
+    scene.settle();
+    scene.character->CameraMode = CharacterCameraMode::Adventure;
+    kits::behaviour::BehaviourManager::canSprint = true;
+    scene.kit().pressButton("Sprint");
+    scene.step();
+    scene.kit().releaseButton("Sprint");
+    scene.step();
+    scene.step();
+    EXPECT_NEAR(scene.control->m_Move.x, 1, 1e-4f) << "one tap: still sprinting";
+    kits::behaviour::BehaviourManager::canSprint = false;
+    scene.step();
+    kits::behaviour::BehaviourManager::canSprint = true;
+    scene.step();
+    EXPECT_NEAR(glm::length(scene.control->m_Move), 0, 1e-4f)
+        << "the bar came back, but the sprint waits for the next tap";
+    scene.kit().pressButton("Sprint");
+    scene.step();
+    EXPECT_NEAR(scene.control->m_Move.x, 1, 1e-4f);
     scene.kit().releaseButton("Sprint");
 }
 

@@ -74,4 +74,29 @@ TEST_F(OverlayScene, NothingShowsWithoutACurrentMarker) {
     EXPECT_FALSE(world.find("gameCanvas/MarkerIcon")) << "hidden widgets are inactive";
 }
 
+TEST_F(OverlayScene, WithShapeCuesTheMarkerCarriesItsIconAndAnArrowNotColourAlone) {
+    world.ensureSystem<kits::markers::ScreenMarkers>().setShapeCues(true);
+    marker->icon = "X";
+    target->transform().setPosition({0, 0, 12});
+    frame();
+    ASSERT_TRUE(world.find("gameCanvas/MarkerGlyph"));
+    EXPECT_EQ(overlay->iconText()->text(), "X");
+    EXPECT_FALSE(world.find("gameCanvas/MarkerArrow")) << "on screen nothing points";
+
+    // Off to the left and behind: an arrow shows the way instead of a coloured dot.
+    target->transform().setPosition({-30, 0, -5});
+    frame();
+    ASSERT_TRUE(overlay->pointing());
+    EXPECT_TRUE(world.find("gameCanvas/MarkerArrow"));
+    EXPECT_FALSE(world.find("gameCanvas/MarkerPointer"));
+    const std::string arrow = overlay->arrowText()->text();
+    EXPECT_TRUE(arrow == "\u2190" || arrow == "\u2196" || arrow == "\u2199") << arrow;
+
+    world.ensureSystem<kits::markers::ScreenMarkers>().setShapeCues(false);
+    frame();
+    EXPECT_FALSE(world.find("gameCanvas/MarkerGlyph"));
+    EXPECT_FALSE(world.find("gameCanvas/MarkerArrow"));
+    EXPECT_TRUE(world.find("gameCanvas/MarkerPointer"));
+}
+
 }  // namespace
