@@ -117,6 +117,7 @@ ReplayStart startOf(engine::World& world, const Options& o, int startScene) {
     s.touchScreen = world.ensureSystem<engine::input::Input>().touchScreen();
     s.offline = o.offline;
     s.today = world.device().today();
+    s.reportedFrameTime = static_cast<float>(o.reportFrameTime);
     s.prefs = world.prefs().entries();
     return s;
 }
@@ -160,6 +161,7 @@ int run(int argc, char** argv) {
         o.fixedDt = replay->start.frameTime;
         o.offline = replay->start.offline;
         o.today = replay->start.today;
+        o.reportFrameTime = replay->start.reportedFrameTime;
     }
 
     engine::WorldOptions wo;

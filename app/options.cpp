@@ -63,9 +63,10 @@ ParseResult parseCommandLine(int argc, char** argv) {
     auto* fixedDt =
         cli.add_option("--fixed-dt", o.fixedDt, "Frame time of headless runs in seconds")
             ->check(finiteRange(1e-4, 1.0, "0.0001 to 1"));
-    cli.add_option("--report-frame-time", o.reportFrameTime,
-                   "Debugging: the quality check sees every frame as lasting S seconds")
-        ->check(finiteRange(1e-4, 1.0, "0.0001 to 1"));
+    auto* reportFrameTime =
+        cli.add_option("--report-frame-time", o.reportFrameTime,
+                       "Debugging: the quality check sees every frame as lasting S seconds")
+            ->check(finiteRange(1e-4, 1.0, "0.0001 to 1"));
     cli.add_flag("--verbose", o.verbose, "Show the debug log on the terminal too");
     auto* seed = cli.add_option("--seed", o.seed, "Seed of the random source");
     cli.add_option("--prefs", o.prefsPath, "Preference store file");
@@ -100,7 +101,8 @@ ParseResult parseCommandLine(int argc, char** argv) {
         ->excludes(scene)
         ->excludes(fixedDt)
         ->excludes(offline)
-        ->excludes(today);
+        ->excludes(today)
+        ->excludes(reportFrameTime);
 
     // Subcommands see the main options too: `prefs list --prefs FILE` works.
     cli.fallthrough();

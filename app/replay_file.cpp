@@ -199,6 +199,13 @@ class EntryReader {
             if (auto problem = readName(2, e.name); !problem.empty()) return problem;
             return readName(3, e.other);
         }
+        if (what == "reported-frame-time") {
+            e.kind = Kind::ReportedFrameTime;
+            if (!want(3)) return countError();
+            e.value = parseNumber(mWords[2]);
+            if (!e.value || *e.value < 0 || *e.value > 1) return bad(2);
+            return {};
+        }
         if (what == "frame-time") {
             e.kind = Kind::FrameTime;
             if (!want(3)) return countError();
@@ -342,6 +349,7 @@ std::string formatReplayStart(const ReplayStart& s) {
     out += fmt::format("touch-screen {}\n", s.touchScreen ? 1 : 0);
     out += fmt::format("offline {}\n", s.offline ? 1 : 0);
     out += fmt::format("today {}\n", s.today.text());
+    out += fmt::format("reported-frame-time {}\n", number(s.reportedFrameTime));
     for (const auto& [key, value] : s.prefs)
         out += fmt::format("pref {} {}\n", escapeReplayName(key), value);
     out += "start\n";
@@ -388,6 +396,9 @@ std::string formatReplayEntry(const ReplayEntry& e) {
             break;
         case Kind::FrameTime:
             body = "frame-time " + number(e.value.value_or(1.0 / 60.0));
+            break;
+        case Kind::ReportedFrameTime:
+            body = "reported-frame-time " + number(e.value.value_or(0));
             break;
     }
     return fmt::format("{} {}\n", e.frame, body);
@@ -489,6 +500,10 @@ ParsedReplay parseReplay(std::string_view text) {
                     auto v = engine::parseCalendarDate(words[1]);
                     ok = v.has_value();
                     if (ok) s.today = *v;
+                } else if (head == "reported-frame-time") {
+                    auto v = parseNumber(words[1]);
+                    ok = v && *v >= 0 && *v <= 1;
+                    if (ok) s.reportedFrameTime = *v;
                 } else if (head == "pref") {
                     auto key = unescapeReplayName(words[1]);
                     auto v = parseWhole<std::int32_t>(words[2]);

@@ -13,6 +13,7 @@
 //   touch-screen 0
 //   offline 0
 //   today 2026-12-24
+//   reported-frame-time 0x0p+0              (optional: what the quality check is told)
 //   pref CareerLevel 3                      (every preference at the start)
 //   start
 //   120 key down W                          (frame, then what arrived)
@@ -51,24 +52,26 @@ struct ReplayStart {
     bool touchScreen = false;
     bool offline = false;
     engine::CalendarDate today;
+    double reportedFrameTime = 0;  // the frame time the quality check is told of; 0: none
     std::vector<std::pair<std::string, std::int32_t>> prefs;
 };
 
 // One thing that reached the game before frame `frame` ran.
 struct ReplayEntry {
     enum class Kind : std::uint8_t {
-        Device,          // a device event
-        ScriptButton,    // name, down
-        ScriptAxis,      // name, value (empty: let go)
-        JoystickAxis,    // name, value
-        JoystickButton,  // name, down
-        TouchAxis,       // name, value (empty: let go)
-        Press,           // a scripted click on the button of the object `name`
-        Pref,            // a scripted preference: name = key, number
-        Today,           // the date the game takes as today from now on
-        Place,           // a scripted placement of object `name` at object `other`
-        Scene,           // a scripted scene load
-        FrameTime,       // the frame time from this frame on
+        Device,             // a device event
+        ScriptButton,       // name, down
+        ScriptAxis,         // name, value (empty: let go)
+        JoystickAxis,       // name, value
+        JoystickButton,     // name, down
+        TouchAxis,          // name, value (empty: let go)
+        Press,              // a scripted click on the button of the object `name`
+        Pref,               // a scripted preference: name = key, number
+        Today,              // the date the game takes as today from now on
+        Place,              // a scripted placement of object `name` at object `other`
+        Scene,              // a scripted scene load
+        FrameTime,          // the frame time from this frame on
+        ReportedFrameTime,  // the frame time the quality check is told of (0: the real one)
     };
     std::int64_t frame = 0;
     Kind kind = Kind::Device;

@@ -16,6 +16,7 @@
 #include "engine/render/game_window.h"
 #include "engine/render/image_file.h"
 #include "engine/render/renderer.h"
+#include "game/frontend/quality_check.h"
 
 namespace app {
 
@@ -108,6 +109,10 @@ std::string ReplayPlayer::apply(const ReplayEntry& e) {
             return {};
         case Kind::FrameTime:
             mFrameTime = e.value.value_or(mFrameTime);
+            return {};
+        case Kind::ReportedFrameTime:
+            game::frontend::QualityCheck::reportedFrameTime =
+                static_cast<float>(e.value.value_or(0));
             return {};
     }
     return "an entry of an unknown kind";

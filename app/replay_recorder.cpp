@@ -135,6 +135,13 @@ void ReplayRecorder::frameTime(double seconds) {
     write(std::move(e));
 }
 
+void ReplayRecorder::reportedFrameTime(double seconds) {
+    ReplayEntry e;
+    e.kind = Kind::ReportedFrameTime;
+    e.value = seconds;
+    write(std::move(e));
+}
+
 bool ReplayRecorder::finish(std::string* error) {
     if (!mAttached) return true;
     detach();

@@ -40,6 +40,7 @@ class ReplayRecorder final : public engine::input::InputTap {
     void scene(std::string_view name);
     // The frame time of the next frame; written only when it changes (a window's clock).
     void frameTime(double seconds);
+    void reportedFrameTime(double seconds);
 
     // Stops listening and writes the end state. False, with why, when the file was not
     // written whole.

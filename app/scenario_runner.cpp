@@ -225,6 +225,7 @@ std::string ScenarioRunner::perform(const Step& s) {
             return failure;
         }
         case K::FrameTime:
+            if (mRecorder) mRecorder->reportedFrameTime(static_cast<float>(s.number));
             game::frontend::QualityCheck::reportedFrameTime = static_cast<float>(s.number);
             return {};
         case K::Today:

@@ -126,6 +126,19 @@ TEST_F(Replay, CareerAndFreeRoamMissionsReplayToTheRecordedEndOnTwoSeeds) {
     }
 }
 
+TEST_F(Replay, FrontEndRunsWithScriptedDatesAndSlowFramesReplayToo) {
+    // The daily reward reads the date the script changes; the quality check the frame time
+    // the script forces: both are part of the recording.
+    for (const char* scenario : {"frontend_daily_reward", "settings_slow_frames_resolution"}) {
+        SCOPED_TRACE(scenario);
+        const app::ParsedReplay parsed = app::parseReplay(record(scenario, "3"));
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        EXPECT_GT(parsed.end.digest.prefCount, 0u);
+        const auto r = replay(replayPath());
+        EXPECT_EQ(r.code, 0) << r.output;
+    }
+}
+
 TEST_F(Replay, AReplayWhoseInputsWereChangedSaysItEndedElsewhere) {
     const std::string text = record("career_level3_pet_rescue", "1");
     // Drop the walking stick's pushes: the hero no longer gets where the recording went.
@@ -232,6 +245,7 @@ TEST(ReplayFile, EveryKindOfEntryReadsBackAsWritten) {
     start.seed = 18446744073709551615ull;
     start.scene = "Career Mode";
     start.frameTime = 1.0 / 30;
+    start.reportedFrameTime = 1.0 / 20;
     start.today = {2024, 2, 29};
     start.prefs = {{"odd key%with\tbytes", -7}, {"", 2147483647}};
     std::vector<app::ReplayEntry> entries;
@@ -262,6 +276,7 @@ TEST(ReplayFile, EveryKindOfEntryReadsBackAsWritten) {
     add(K::Place, [](app::ReplayEntry& e) { e.name = "hero", e.other = "tag:Respawn"; });
     add(K::Scene, [](app::ReplayEntry& e) { e.name = "FreeMode"; });
     add(K::FrameTime, [](app::ReplayEntry& e) { e.value = 0.0123; });
+    add(K::ReportedFrameTime, [](app::ReplayEntry& e) { e.value = 0.05; });
     app::ReplayEnd end;
     end.frames = 99;
     end.digest = {"Free Mode", std::array<float, 3>{1.5f, -0.f, 1e-30f},
@@ -278,6 +293,7 @@ TEST(ReplayFile, EveryKindOfEntryReadsBackAsWritten) {
     EXPECT_EQ(back.start.scene, start.scene);
     EXPECT_EQ(back.start.frameTime, start.frameTime);
     EXPECT_EQ(back.start.today, start.today);
+    EXPECT_EQ(back.start.reportedFrameTime, start.reportedFrameTime);
     EXPECT_EQ(back.start.prefs, start.prefs);
     EXPECT_EQ(back.end.frames, 99);
     EXPECT_EQ(back.end.digest, end.digest);
