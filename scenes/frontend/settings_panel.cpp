@@ -68,11 +68,11 @@ GameObject& buildSettingsPanel(GameObject& canvas, std::function<void()> onBack)
         *music.gameObject().transform().child(0).gameObject().getComponent<engine::ui::Text>();
 
     // Quality: a track a finger drags along, a notch button at each end, the level's name.
-    ui::label(card, "qualityLabel", "QUALITY", 30, {{0.5f, 1}, {-300, -270}, {240, 50}});
+    ui::label(card, "qualityLabel", "QUALITY", 30, {{0.5f, 1}, {-300, -250}, {240, 50}});
     settings.qualityText =
-        ui::label(card, "qualityText", "", 30, {{0.5f, 1}, {300, -270}, {240, 50}}, kGold);
+        ui::label(card, "qualityText", "", 30, {{0.5f, 1}, {300, -250}, {240, 50}}, kGold);
     GameObject& track =
-        ui::panel(card, "MySLider", {{0.5f, 1}, {0, -345}, {520, 70}}, {1, 1, 1, 0.08f});
+        ui::panel(card, "MySLider", {{0.5f, 1}, {0, -330}, {520, 70}}, {1, 1, 1, 0.08f});
     auto& slider = track.addComponent<engine::ui::Slider>();
     settings.MySLider = slider;
     engine::ui::Image& fill =
@@ -87,13 +87,13 @@ GameObject& buildSettingsPanel(GameObject& canvas, std::function<void()> onBack)
     slider.onValueChanged().add("quality", [ref = Ref<SettingPanel>(settings)](float) {
         if (SettingPanel* p = ref.get()) p->QualityFun();
     });
-    bigButton(card, "qualityDown", "-", {{0.5f, 1}, {-355, -345}, {96, 96}},
+    bigButton(card, "qualityDown", "-", {{0.5f, 1}, {-355, -330}, {96, 96}},
               on(settings, [](SettingPanel& p) { p.QualityStep(-1); }), kGrey, 44);
-    bigButton(card, "qualityUp", "+", {{0.5f, 1}, {355, -345}, {96, 96}},
+    bigButton(card, "qualityUp", "+", {{0.5f, 1}, {355, -330}, {96, 96}},
               on(settings, [](SettingPanel& p) { p.QualityStep(1); }), kGrey, 44);
 
     // Further entries sit in one row above the way back.
-    ui::panel(card, "entries", {{0.5f, 0}, {0, 170}, {kEntryGap * kEntrySlots, kEntry.y}});
+    ui::panel(card, "entries", {{0.5f, 0}, {0, 166}, {kEntryGap * kEntrySlots, kEntry.y}});
 
     auto& back = bigButton(card, "settingsBackBtn", "BACK", {{0.5f, 0}, {0, 62}, {260, 86}}, {},
                            kOrange, 32);
