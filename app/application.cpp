@@ -119,6 +119,7 @@ ReplayStart startOf(engine::World& world, const Options& o, int startScene) {
     s.today = world.device().today();
     s.reportedFrameTime = static_cast<float>(o.reportFrameTime);
     s.prefs = world.prefs().entries();
+    s.bindings = world.ensureSystem<engine::input::Input>().bindings().toJson();
     return s;
 }
 
@@ -193,9 +194,20 @@ int run(int argc, char** argv) {
         world,
         kits::ads::loadAdSettings(scenes::dataRoot() / "ads" / "ad_settings.json", world.log())
             .settings);
-    // The shipped bindings; a bad entry in them is one line and keeps its built-in default.
-    world.ensureSystem<engine::input::Input>().loadBindings(
-        scenes::dataRoot() / "input" / "bindings.json", {});
+    // The shipped bindings, and the player's own beside the preference store (a replay brings
+    // those it was recorded with); a bad entry is one line and keeps its default.
+    auto& bindingsInput = world.ensureSystem<engine::input::Input>();
+    const auto shippedBindings = scenes::dataRoot() / "input" / "bindings.json";
+    if (!replay) {
+        bindingsInput.loadBindings(shippedBindings, prefsPathOf(o).parent_path() / "bindings.json");
+    } else {
+        bindingsInput.loadBindings(shippedBindings, {});
+        if (!replay->start.bindings.empty())
+            bindingsInput.setBindings(engine::input::Bindings::fromJson(replay->start.bindings,
+                                                                        "the replay's bindings",
+                                                                        bindingsInput.bindings())
+                                          .bindings);
+    }
     // A replay's events stay in memory unless a file is named.
     kits::analytics::installFileAnalytics(
         world, !o.events.empty() ? std::filesystem::path(o.events)

@@ -350,6 +350,7 @@ std::string formatReplayStart(const ReplayStart& s) {
     out += fmt::format("offline {}\n", s.offline ? 1 : 0);
     out += fmt::format("today {}\n", s.today.text());
     out += fmt::format("reported-frame-time {}\n", number(s.reportedFrameTime));
+    if (!s.bindings.empty()) out += fmt::format("bindings {}\n", escapeReplayName(s.bindings));
     for (const auto& [key, value] : s.prefs)
         out += fmt::format("pref {} {}\n", escapeReplayName(key), value);
     out += "start\n";
@@ -500,6 +501,10 @@ ParsedReplay parseReplay(std::string_view text) {
                     auto v = engine::parseCalendarDate(words[1]);
                     ok = v.has_value();
                     if (ok) s.today = *v;
+                } else if (head == "bindings") {
+                    auto v = unescapeReplayName(words[1]);
+                    ok = v.has_value();
+                    if (ok) s.bindings = *v;
                 } else if (head == "reported-frame-time") {
                     auto v = parseNumber(words[1]);
                     ok = v && *v >= 0 && *v <= 1;

@@ -14,6 +14,7 @@
 //   offline 0
 //   today 2026-12-24
 //   reported-frame-time 0x0p+0              (optional: what the quality check is told)
+//   bindings {%0A%20%20"version":...          (optional: the player's own bindings)
 //   pref CareerLevel 3                      (every preference at the start)
 //   start
 //   120 key down W                          (frame, then what arrived)
@@ -53,6 +54,7 @@ struct ReplayStart {
     bool offline = false;
     engine::CalendarDate today;
     double reportedFrameTime = 0;  // the frame time the quality check is told of; 0: none
+    std::string bindings;          // the input bindings in force (their JSON); empty: shipped
     std::vector<std::pair<std::string, std::int32_t>> prefs;
 };
 

@@ -124,11 +124,16 @@ Json nameList(const std::vector<E>& values, NameFn nameOf) {
 
 Json axisToJson(const AxisBinding& a) {
     Json j = Json::object();
-    if (!a.negative.empty() || !a.positive.empty()) {
+    // An axis a player left without keys or a stick says so, or loading would give the
+    // defaults back.
+    if (!a.negative.empty() || !a.positive.empty() || !a.mouseAxis) {
         j["negative"] = nameList(a.negative, keyName);
         j["positive"] = nameList(a.positive, keyName);
     }
-    if (a.gamepadAxis) j["gamepadAxis"] = std::string(gamepadAxisName(*a.gamepadAxis));
+    if (a.gamepadAxis)
+        j["gamepadAxis"] = std::string(gamepadAxisName(*a.gamepadAxis));
+    else if (!a.mouseAxis)
+        j["gamepadAxis"] = nullptr;
     if (a.mouseAxis) j["mouse"] = std::string(mouseAxisName(*a.mouseAxis));
     j["invert"] = a.invert;
     j["gravity"] = tidy(a.gravity);

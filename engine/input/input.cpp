@@ -457,6 +457,18 @@ bool Input::rebind(std::string_view action, Key key) {
     return true;
 }
 
+bool Input::applyBindings(Bindings bindings, std::string* error) {
+    setBindings(std::move(bindings));
+    if (mUserPath.empty()) return true;
+    std::string why;
+    if (!mBindings.saveFile(mUserPath, &why)) {
+        logWarning("Input: bindings kept for this run only: " + why);
+        if (error) *error = why;
+        return false;
+    }
+    return true;
+}
+
 // ---- script layer ----
 
 void Input::scriptButton(std::string_view name, bool down) {

@@ -126,6 +126,10 @@ class Input : public System {
     // Binds `key` to an action ("Jump", or "Horizontal+" / "Horizontal-") and saves to the
     // user path if one is set. False, with a log line, for an unknown action or a failed save.
     bool rebind(std::string_view action, Key key);
+    // Puts whole bindings in force (a rebinding screen's) and saves them to the user path if
+    // one is set. False, with why in `error` and a log line, when the save failed; the
+    // bindings are in force for this run either way.
+    bool applyBindings(Bindings bindings, std::string* error = nullptr);
 
     // ---- script layer (ScriptInput's way in) ----
     // A named button held down by a script, next to whatever devices hold it.
