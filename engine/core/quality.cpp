@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "engine/core/world.h"
 
@@ -9,11 +10,11 @@ namespace engine {
 
 namespace {
 
+// The top level is the city as it was designed: everything a camera reaches is drawn.
 constexpr std::array kLevels{
-    QualityLevel{"Low", 90.0f, 0.25f},
-    QualityLevel{"Medium", 160.0f, 0.5f},
-    QualityLevel{"High", 320.0f, 1.0f},
-    QualityLevel{"Ultra", 1000.0f, 1.0f},
+    QualityLevel{"Low", 70.0f, 0.25f},
+    QualityLevel{"Medium", 140.0f, 0.5f},
+    QualityLevel{"High", std::numeric_limits<float>::infinity(), 1.0f},
 };
 
 }  // namespace

@@ -2,7 +2,8 @@
 // The engine's quality level: how much the renderer spends on a frame. The renderer reads it
 // each frame, so a change shows at once; simulation never reads it, so a headless run plays
 // the same at every level.
-//  - draw distance: nothing beyond it is drawn (the camera's far plane is pulled in);
+//  - draw distance: nothing beyond it is drawn (the camera's far plane is pulled in), and the
+//    fog closes in so the city fades out before it stops;
 //  - particle detail: the share of each effect's particles that is drawn, the rest skipped
 //    evenly, so smoke and water thin out rather than vanish.
 // A level outside the table is held at the nearest one, with one log line.
@@ -24,6 +25,7 @@ struct QualityLevel {
 
 // Lowest first.
 std::span<const QualityLevel> qualityLevels();
+// The top level: the look as designed.
 inline constexpr int kDefaultQualityLevel = 2;
 
 class Quality : public System {

@@ -127,6 +127,30 @@ Resolution sceneSizeIn(Resolution window, Resolution render, Resolution screen) 
             scaled(window.height, render.height, screen.height)};
 }
 
+// The fog of a scene drawn no farther than `distance`: thick by then, so it fades rather than
+// stops.
+RenderSettings fogWithin(RenderSettings s, float distance) {
+    if (!std::isfinite(distance)) return s;
+    switch (s.fog) {
+        case FogMode::Off:
+            s.fog = FogMode::Linear;
+            s.fogStart = 0.5f * distance;
+            s.fogEnd = distance;
+            break;
+        case FogMode::Linear:
+            s.fogEnd = std::min(s.fogEnd, distance);
+            s.fogStart = std::min(s.fogStart, 0.5f * s.fogEnd);
+            break;
+        case FogMode::Exponential:
+            s.fogDensity = std::max(s.fogDensity, 3.0f / distance);
+            break;
+        case FogMode::ExponentialSquared:
+            s.fogDensity = std::max(s.fogDensity, 1.75f / distance);
+            break;
+    }
+    return s;
+}
+
 }  // namespace
 
 Renderer* Renderer::install(World& world, std::shared_ptr<Window> window, std::string* error) {
@@ -228,13 +252,17 @@ void Renderer::draw(World& world) {
     gatherEffects(world, look.particleShare, d.particles, d.lines, d.linePoints);
     stats.particles = static_cast<int>(d.particles.size());
     stats.lines = static_cast<int>(d.lines.size());
-    const auto* scene = world.system<RenderScene>();
+    auto* scene = world.system<RenderScene>();
     if (scene && world.system<Cameras>()) {
+        // The scene's own look is lent the quality's fog for the draw and given back after.
+        const RenderSettings designed = scene->settings();
+        scene->settings() = fogWithin(designed, look.drawDistance);
         for (const Camera* camera : Camera::allCameras(world)) {
             d.passes.drawView(viewOf(*camera, viewSize, look.drawDistance), *scene, d.particles,
                               d.lines, stats);
             ++stats.cameras;
         }
+        scene->settings() = designed;
     }
     if (scaled) {
         d.sceneTarget.blitTo(frame, size);

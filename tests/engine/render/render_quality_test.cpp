@@ -128,8 +128,7 @@ TEST_F(RenderQuality, LowQualityDrawsLessFarAndFewerParticles) {
         bool wallSeen;
         int particles;
     };
-    for (const Case c :
-         {Case{0, false, 25}, Case{1, false, 50}, Case{2, true, 100}, Case{3, true, 100}}) {
+    for (const Case c : {Case{0, false, 25}, Case{1, false, 50}, Case{2, true, 100}}) {
         quality.setLevel(c.level);
         const Image img = frame();
         const auto p = img.at(kWidth / 2, kHeight / 2);
