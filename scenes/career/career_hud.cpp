@@ -19,6 +19,7 @@
 #include "game/player/player_handler.h"
 #include "kits/vehicle/vehicle_control.h"
 #include "scenes/career/hold_binding.h"
+#include "scenes/frontend/controls_screen.h"
 #include "scenes/frontend/settings_panel.h"
 #include "scenes/hero/hero_controls.h"
 #include "scenes/ui_builder.h"
@@ -211,6 +212,7 @@ void buildPanels(World& world, Controller& m) {
     GameObject& settings = front::buildSettingsPanel(canvas, [pauseRef] {
         if (GameObject* p = pauseRef.get()) p->setActive(true);
     });
+    front::addControlsScreen(canvas, settings);
     auto settingsRef = Ref<GameObject>(settings);
     ui::button(pause, "settingsButton", "SETTINGS", {{0.5f, 0.5f}, {0, -55}, {240, 56}},
                [pauseRef, settingsRef] {

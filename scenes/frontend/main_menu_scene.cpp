@@ -16,6 +16,7 @@
 #include "game/frontend/quality_check.h"
 #include "game/services/ads_manager.h"
 #include "scenes/data_files.h"
+#include "scenes/frontend/controls_screen.h"
 #include "scenes/frontend/front_scenes.h"
 #include "scenes/frontend/front_widgets.h"
 #include "scenes/frontend/selection_screen.h"
@@ -179,6 +180,7 @@ void buildMainMenuScene(World& world) {
 
     buildDailyReward(canvas, texts, main);
     GameObject& settings = front::buildSettingsPanel(canvas, setActive(main, true));
+    front::addControlsScreen(canvas, settings);
     settingsBtn.onClick().add("open", setActive(settings, true));
     settingsBtn.onClick().add("hide menu", setActive(main, false));
     // Menus draw the scene at the device's own size. The physics step is the world's and

@@ -27,31 +27,8 @@ struct ChildResult {
 // Each run in a fresh process, as a player starts the game: class-wide game values never
 // leak from the recording into the replay.
 ChildResult runInChild(std::vector<std::string> args) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {-1, "pipe failed"};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        ::dup2(fds[1], STDOUT_FILENO);
-        ::dup2(fds[1], STDERR_FILENO);
-        args.insert(args.begin(), "superhero");
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        const int code = app::run(static_cast<int>(argv.size()), argv.data());
-        std::fflush(nullptr);
-        ::_exit(code);
-    }
-    ::close(fds[1]);
-    std::string output;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
-        output.append(buf, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    const auto r = app::testing::runAppInChild(std::move(args));
+    return {r.code, r.out};
 }
 
 std::string readFile(const fs::path& p) {
