@@ -51,9 +51,9 @@ void press(World& world, const char* name) {
     ASSERT_TRUE(o->getComponent<ui::Button>()->click()) << name;
 }
 
-TEST(SettingsLayout, FromTheMenuWithAndWithoutFurtherEntries) {
+TEST(SettingsLayout, FromTheMenuAsBuiltAndWithItsRowOfEntriesFull) {
     for (const Aspect& a : kAspects) {
-        for (int entries = 0; entries <= 4; entries += 2) {
+        for (const bool fill : {false, true}) {
             World world;
             world.device().setResolution(a.width, a.height, false);
             world.scenes().addScene("MainMenu", [](World& w) { scenes::buildMainMenuScene(w); });
@@ -61,20 +61,31 @@ TEST(SettingsLayout, FromTheMenuWithAndWithoutFurtherEntries) {
             world.frame(1.0 / 60);
             GameObject* panel = world.findIncludingInactive("menuCanvas/settingPanel");
             ASSERT_TRUE(panel);
+            Transform* row = panel->transform().find("card/entries");
+            ASSERT_TRUE(row);
             int clicked = -1;
-            for (int i = 0; i < entries; ++i)
+            const int built = static_cast<int>(row->childCount()) / 2;  // an entry and its shadow
+            const int added = fill ? 4 - built : 0;
+            for (int i = 0; i < added; ++i)
                 scenes::front::addSettingsEntry(*panel, "entry" + std::to_string(i), "ENTRY",
                                                 [&clicked, i] { clicked = i; });
+            if (fill) {
+                // A fifth has no room: refused with one line, the row as it was.
+                scenes::front::addSettingsEntry(*panel, "oneTooMany", "MORE", [] {});
+                EXPECT_EQ(row->childCount(), 8u);
+                EXPECT_TRUE(
+                    world.log().contains("Settings entry 'oneTooMany': the row holds 4 entries"));
+            }
             press(world, "settingsBtn");
             for (int i = 0; i < 3; ++i)
                 world.frame(1.0 / 60);
             EXPECT_TRUE(panel->activeInHierarchy());
             EXPECT_FALSE(world.findIncludingInactive("mainmenu")->activeSelf());
             EXPECT_TRUE(problems(world).empty())
-                << a.name << ", " << entries << " entries:" << problems(world);
-            if (entries > 0) {
-                press(world, ("entry" + std::to_string(entries - 1)).c_str());
-                EXPECT_EQ(clicked, entries - 1);
+                << a.name << (fill ? ", row full" : ", as built") << ":" << problems(world);
+            if (added > 0) {
+                press(world, ("entry" + std::to_string(added - 1)).c_str());
+                EXPECT_EQ(clicked, added - 1);
             }
             press(world, "settingsBackBtn");
             world.frame(1.0 / 60);
