@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/quality.h"
 #include "engine/core/world.h"
 #include "engine/fx/line_renderer.h"
 #include "engine/fx/particle_system.h"
@@ -252,6 +253,42 @@ void BM_CityFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// What the quality check's steps and the quality slider buy: the same frame with the scene
+// drawn at a share of the screen (100 or 60 %) and at a quality level (High 2, Low 0).
+void BM_CityFrameAtQuality(benchmark::State& state) {
+    City& c = city();
+    if (!c.window) {
+        state.SkipWithError(("no window: " + c.error).c_str());
+        return;
+    }
+    Device& device = c.world->device();
+    const auto percent = static_cast<int>(state.range(0));
+    device.setRenderResolution(
+        {device.screenWidth() * percent / 100, device.screenHeight() * percent / 100});
+    auto& quality = c.world->ensureSystem<Quality>();
+    quality.setLevel(static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        c.window->pumpEvents();
+        c.world->frame(1.0 / 60);
+    }
+    const FrameStats& s = c.window->renderer().lastFrame();
+    state.counters["scene_width"] = s.sceneWidth;
+    state.counters["visible"] = s.renderersVisible;
+    state.counters["particles"] = s.particles;
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    device.setRenderResolution({0, 0});
+    quality.setLevel(kDefaultQualityLevel);
+}
+BENCHMARK(BM_CityFrameAtQuality)
+    ->Args({100, 2})
+    ->Args({60, 2})
+    ->Args({100, 0})
+    ->Args({60, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 
 // The CPU side alone: culling 2,050 renderers against the camera and batching what is left.
 void BM_CityCullAndBatch(benchmark::State& state) {
