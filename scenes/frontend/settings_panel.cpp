@@ -42,7 +42,9 @@ GameObject& captioned(engine::ui::Button& button, const std::string& caption, fl
 
 GameObject& buildSettingsPanel(GameObject& canvas, std::function<void()> onBack) {
     GameObject& layer = ui::panel(canvas, "settingPanel", ui::kFill, {0, 0, 0, 0.72f});
-    GameObject& card = ui::panel(layer, "card", {{0.5f, 0.5f}, {0, 0}, kCardSize}, kCard);
+    // Opaque, so the screen under it does not show through the texts.
+    GameObject& card =
+        ui::panel(layer, "card", {{0.5f, 0.5f}, {0, 0}, kCardSize}, {kCard.r, kCard.g, kCard.b, 1});
     auto& settings = layer.addComponent<SettingPanel>();
     ui::label(card, "settingsTitle", "SETTINGS", 44, {{0.5f, 1}, {0, -50}, {600, 64}}, kGold);
 
