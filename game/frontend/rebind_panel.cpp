@@ -46,7 +46,10 @@ void RebindPanel::onEnable() {
 
 void RebindPanel::showRows() {
     const auto& bindings = inputOf(world()).bindings();
-    mActions = engine::input::rebindableActions(bindings, mDevice);
+    // The actions the game ships; the copies it makes for its own sticks follow them.
+    mActions.clear();
+    for (std::string& a : engine::input::rebindableActions(bindings, mDevice))
+        if (isShipped(a)) mActions.push_back(std::move(a));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         engine::GameObject* row = rows[i].get();
         if (!row) continue;
@@ -179,14 +182,34 @@ void RebindPanel::onFrame() {
     setStatus(fmt::format("{} clashes with {}", control->name(), listOf(clashes)));
 }
 
+bool RebindPanel::isShipped(const std::string& action) const {
+    if (defaults.button(action) || defaults.axis(action)) return true;
+    return action.size() > 1 &&
+           defaults.axis(std::string_view(action).substr(0, action.size() - 1));
+}
+
 void RebindPanel::apply(const Control& control, ClashChoice choice) {
     const std::string action = mActions[static_cast<std::size_t>(mListening)];
     mListening = -1;
-    engine::input::Bindings changed = inputOf(world()).bindings();
+    const engine::input::Bindings before = inputOf(world()).bindings();
+    engine::input::Bindings changed = before;
     std::string error;
     if (!engine::input::rebindAction(changed, action, control, choice, &error)) {
         setStatus(fmt::format("{} cannot take {}: {}", shown(action), control.name(), error));
         return;
+    }
+    // The game's copies of a shipped axis (the on-screen sticks' keyboard and pad twins) move
+    // with it: whatever copied the axis before copies it now.
+    for (const auto& old : before.axes) {
+        const auto* now = changed.axis(old.name);
+        if (!defaults.axis(old.name) || !now || *now == old) continue;
+        for (auto& copy : changed.axes)
+            if (!defaults.axis(copy.name) && copy.negative == old.negative &&
+                copy.positive == old.positive && copy.gamepadAxis == old.gamepadAxis) {
+                copy.negative = now->negative;
+                copy.positive = now->positive;
+                copy.gamepadAxis = now->gamepadAxis;
+            }
     }
     const bool saved = inputOf(world()).applyBindings(std::move(changed), &error);
     showRows();

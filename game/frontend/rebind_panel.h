@@ -53,6 +53,7 @@ class RebindPanel : public engine::Component {
     std::optional<engine::input::Control> pressedControl() const;
     bool cancelPressed() const;
     void apply(const engine::input::Control& control, engine::input::ClashChoice choice);
+    bool isShipped(const std::string& action) const;
 
     engine::input::RebindDevice mDevice = engine::input::RebindDevice::Keyboard;
     std::vector<std::string> mActions;

@@ -21,6 +21,7 @@
 #include "scenes/frontend/front_widgets.h"
 #include "scenes/frontend/selection_screen.h"
 #include "scenes/frontend/settings_panel.h"
+#include "scenes/frontend/touch_layout_screen.h"
 #include "scenes/services.h"
 
 namespace scenes {
@@ -181,6 +182,7 @@ void buildMainMenuScene(World& world) {
     buildDailyReward(canvas, texts, main);
     GameObject& settings = front::buildSettingsPanel(canvas, setActive(main, true));
     front::addControlsScreen(canvas, settings);
+    front::addTouchLayoutScreen(canvas, settings);
     settingsBtn.onClick().add("open", setActive(settings, true));
     settingsBtn.onClick().add("hide menu", setActive(main, false));
     // Menus draw the scene at the device's own size. The physics step is the world's and

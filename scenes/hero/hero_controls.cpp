@@ -9,6 +9,7 @@
 #include "engine/ui/ui.h"
 #include "game/flow/career_game_play_manager.h"
 #include "game/flow/mission_controller.h"
+#include "game/frontend/touch_layout.h"
 #include "game/player/action_latch.h"
 #include "game/player/third_person_character.h"
 #include "game/state/accessibility.h"
@@ -169,6 +170,9 @@ GameObject& buildHeroControls(World& world, GameObject& canvas) {
         character->flyingButton = fly;
     }
     world.endBatch();
+    // The player's own layout, checked against the screen at the first frame.
+    game::frontend::applyTouchLayout(root, game::frontend::TouchLayout::read(world.prefs()));
+    root.addComponent<game::frontend::TouchLayoutGuard>();
     return root;
 }
 
