@@ -19,6 +19,7 @@
 #include "game/player/player_handler.h"
 #include "kits/vehicle/vehicle_control.h"
 #include "scenes/career/hold_binding.h"
+#include "scenes/frontend/accessibility_screen.h"
 #include "scenes/frontend/controls_screen.h"
 #include "scenes/frontend/settings_panel.h"
 #include "scenes/hero/hero_controls.h"
@@ -213,6 +214,7 @@ void buildPanels(World& world, Controller& m) {
         if (GameObject* p = pauseRef.get()) p->setActive(true);
     });
     front::addControlsScreen(canvas, settings);
+    front::addAccessibilityScreen(canvas, settings);
     auto settingsRef = Ref<GameObject>(settings);
     ui::button(pause, "settingsButton", "SETTINGS", {{0.5f, 0.5f}, {0, -55}, {240, 56}},
                [pauseRef, settingsRef] {

@@ -16,6 +16,7 @@
 #include "game/frontend/quality_check.h"
 #include "game/services/ads_manager.h"
 #include "scenes/data_files.h"
+#include "scenes/frontend/accessibility_screen.h"
 #include "scenes/frontend/controls_screen.h"
 #include "scenes/frontend/front_scenes.h"
 #include "scenes/frontend/front_widgets.h"
@@ -183,6 +184,7 @@ void buildMainMenuScene(World& world) {
     GameObject& settings = front::buildSettingsPanel(canvas, setActive(main, true));
     front::addControlsScreen(canvas, settings);
     front::addTouchLayoutScreen(canvas, settings);
+    front::addAccessibilityScreen(canvas, settings);
     settingsBtn.onClick().add("open", setActive(settings, true));
     settingsBtn.onClick().add("hide menu", setActive(main, false));
     // Menus draw the scene at the device's own size. The physics step is the world's and
