@@ -127,8 +127,14 @@ bool isOpenableWebAddress(std::string_view address) {
 }
 
 Resolution Device::renderResolution() const {
-    if (mRender.width <= 0 || mRender.height <= 0) return mScreen;
-    return {std::min(mRender.width, mScreen.width), std::min(mRender.height, mScreen.height)};
+    if (mRender.width <= 0 || mRender.height <= 0 || mScreen.width <= 0 || mScreen.height <= 0)
+        return mScreen;
+    auto side = [](int size, int screen, int of) {
+        const long long scaled = of > 0 ? static_cast<long long>(size) * screen / of : size;
+        return static_cast<int>(std::clamp<long long>(scaled, 1, screen));
+    };
+    return {side(mRender.width, mScreen.width, mRenderOf.width),
+            side(mRender.height, mScreen.height, mRenderOf.height)};
 }
 
 void Device::setResolution(int width, int height, bool fullScreen) {

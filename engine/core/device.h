@@ -45,9 +45,12 @@ class Device {
     void onResolutionChanged(std::function<void(Resolution)> listener);
     // The size the 3D scene is drawn at, scaled up to the screen; the interface is always
     // drawn at the screen's own size. {0, 0}, the default, draws the scene at screen size.
-    // Kept within the screen: a larger size draws at screen size.
-    void setRenderResolution(Resolution size) { mRender = size; }
-    Resolution requestedRenderResolution() const { return mRender; }
+    // `size` is meant for a screen of `of` (the screen now, if not given), so the scene keeps
+    // its share of the screen when the window is resized. Kept within the screen.
+    void setRenderResolution(Resolution size, Resolution of = {0, 0}) {
+        mRender = size;
+        mRenderOf = of.width > 0 && of.height > 0 ? of : mScreen;
+    }
     Resolution renderResolution() const;
 
     bool neverSleep() const { return mNeverSleep; }
@@ -83,6 +86,7 @@ class Device {
     bool mOffline = false;
     Resolution mScreen{1280, 720};
     Resolution mRender{0, 0};
+    Resolution mRenderOf{0, 0};
     bool mFullScreen = false;
     bool mNeverSleep = false;
     bool mQuitRequested = false;

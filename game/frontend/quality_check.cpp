@@ -140,7 +140,9 @@ void QualityCheck::setResolution(int width, int height) {
         setNative();
         return;
     }
-    world().device().setRenderResolution({width, height});
+    // Sizes are of the native screen, so a window resized since keeps the same share.
+    world().device().setRenderResolution(
+        {width, height}, {static_cast<int>(screenWidth), static_cast<int>(screenHeight)});
     world().log().info("Render resolution {}x{}", width, height);
 }
 

@@ -132,6 +132,17 @@ TEST_F(QualityCheckTest, LaterGameplayResumesTheStepAndMenusDrawAtNative) {
     EXPECT_EQ(play(next, {{10.5, 10}}), (std::vector<Resolution>{{756, 1638}}));
 }
 
+TEST_F(QualityCheckTest, AResizedScreenKeepsTheStepsShare) {
+    QualityCheck& q = make(SceneType::Gameplay);
+    play(q, {{5.5, 10}});
+    ASSERT_EQ(world().device().renderResolution(), (Resolution{972, 2106}));
+    // The window doubled, or a later run on a larger window: still 90 % of what is there.
+    world().device().setResolution(2160, 4680, false);
+    EXPECT_EQ(world().device().renderResolution(), (Resolution{1944, 4212}));
+    world().device().setResolution(540, 1170, false);
+    EXPECT_EQ(world().device().renderResolution(), (Resolution{486, 1053}));
+}
+
 TEST_F(QualityCheckTest, QualityChangeStartsTheDescentOver) {
     QualityCheck& q = make(SceneType::Gameplay);
     play(q, {{10.5, 10}});
