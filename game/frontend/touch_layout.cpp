@@ -88,11 +88,16 @@ TouchLayout TouchLayout::rounded() const {
 }
 
 void TouchLayoutGuard::onStart() {
-    applyTouchLayout(gameObject(), TouchLayout::read(world().prefs()));
+    TouchLayout layout = TouchLayout::read(world().prefs());
+    applyTouchLayout(gameObject(), layout);
     if (const std::string problem = touchLayoutProblem(gameObject()); !problem.empty()) {
         world().log().warn("Touch layout not used ({}); the controls keep their places", problem);
-        applyTouchLayout(gameObject(), {});
+        layout = {};
+        applyTouchLayout(gameObject(), layout);
     }
+    for (std::string_view name : TouchLayout::kMissionButtons)
+        if (engine::GameObject* button = world().findIncludingInactive(name))
+            place(*button, {}, layout.leftHanded);
 }
 
 TouchLayout TouchLayout::read(const engine::PreferenceStore& store) {
@@ -137,6 +142,8 @@ void applyTouchLayout(engine::GameObject& root, const TouchLayout& layout) {
             place(*control, layout.of(c), layout.leftHanded);
     if (engine::GameObject* crawl = childNamed(root, "CrawlJoystick"))
         place(*crawl, layout.of("WalkJoystick"), layout.leftHanded);
+    for (std::string_view c : TouchLayout::kReserved)
+        if (engine::GameObject* slot = childNamed(root, c)) place(*slot, {}, layout.leftHanded);
 }
 
 std::string touchLayoutProblem(engine::GameObject& root) {
@@ -148,7 +155,10 @@ std::string touchLayoutProblem(engine::GameObject& root) {
         engine::ui::Rect rect;
     };
     std::vector<Placed> placed;
-    for (std::string_view c : TouchLayout::kControls) {
+    std::vector<std::string_view> names(std::begin(TouchLayout::kReserved),
+                                        std::end(TouchLayout::kReserved));
+    names.insert(names.end(), std::begin(TouchLayout::kControls), std::end(TouchLayout::kControls));
+    for (std::string_view c : names) {
         engine::GameObject* control = childNamed(root, c);
         if (!control || !control->activeSelf()) continue;
         auto* rect = control->getComponent<engine::ui::RectTransform>();

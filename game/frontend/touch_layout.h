@@ -35,6 +35,14 @@ struct TouchLayout {
                                                      "Kick",         "Dock", "Sprint",
                                                      "flyingButton", "Roll", "kicking"};
 
+    // Places kept for the mission's buttons: never moved, mirrored with the rest, and no
+    // control may lie over them.
+    static constexpr std::string_view kReserved[] = {"missionSlot0", "missionSlot1",
+                                                     "missionSlot2"};
+    // The mission's buttons, found by name in the scene, mirrored with the hero's controls.
+    static constexpr std::string_view kMissionButtons[] = {"fireButton", "rescueButton",
+                                                           "getInButton", "getOutButton"};
+
     bool leftHanded = false;
     std::map<std::string, ControlLayout, std::less<>> controls;
 

@@ -65,6 +65,15 @@ GameObject& addTouchLayoutScreen(GameObject& canvas, GameObject& settings) {
         h.editor = editor;
     }
 
+    // The mission buttons' places show, so a control stopping short of them makes sense.
+    for (std::string_view name : game::frontend::TouchLayout::kReserved)
+        if (Transform* t = controls.transform().find(name)) {
+            auto& image = t->gameObject().addComponent<engine::ui::Image>();
+            image.setColour({1, 1, 1, 0.08f});
+            image.setRaycastTarget(false);
+            ui::label(t->gameObject(), "missionLabel", "MISSION", 20, ui::kFill, {1, 1, 1, 0.5f});
+        }
+
     // The tools sit in the middle, clear of both thumbs' corners.
     GameObject& tools = ui::panel(layer, "tools", {{0.5f, 1}, {0, -200}, {640, 340}}, kCard);
     ui::label(tools, "layoutTitle", "TOUCH LAYOUT", 36, {{0.5f, 1}, {0, -32}, {600, 46}}, kGold);

@@ -163,6 +163,11 @@ GameObject& buildHeroControls(World& world, GameObject& canvas) {
             character->kicking();
     });
     label(world, superKick, "SUPER");
+    // Where the mission's buttons come and go (hose, pick up, get in and out): kept clear of
+    // a moved control, and mirrored with the rest.
+    for (int column = 0; column < 3; ++column)
+        widgetObject(world, root, "missionSlot" + std::to_string(column), kBottomRight,
+                     controlSlot(column, 2), kSlotSize);
 
     if (auto* character = world.findComponent<game::player::ThirdPersonCharacter>()) {
         character->WalkJoystick = walk;

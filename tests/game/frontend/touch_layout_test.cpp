@@ -94,6 +94,9 @@ TEST(TouchLayout, EditedLayoutsStayPlayableAndPassTheHudCheck) {
             game::flow::CareerGamePlayManager::instance->leveling();
             if (GameObject* s = world.findIncludingInactive("gameCanvas/statementPanel"))
                 s->setActive(false);
+            // The mission's buttons up at once, as a rescue by a fire next to a car would have.
+            for (const char* b : {"fireButton", "rescueButton", "getInButton"})
+                if (GameObject* o = world.findIncludingInactive(b)) o->setActive(true);
             for (int i = 0; i < 5; ++i)
                 world.frame(1.0 / 60);
             std::string all;
