@@ -13,7 +13,8 @@ struct Cue {
 };
 constexpr Cue kCues[] = {
     {"staminaBar", "STAMINA"}, {"healthBar", "HEALTH"}, {"_FireHealth", "FIRE"}};
-constexpr float kCueFont = 17;
+// Readable on every phone shape we ship for.
+constexpr float kCueFont = 28;
 }  // namespace
 
 void showBarCues(engine::World& world, bool on) {
@@ -27,12 +28,17 @@ void showBarCues(engine::World& world, bool on) {
         if (!cue && !on) continue;
         if (!cue) {
             cue = &world.createObject(name, &bar->transform());
-            cue->addComponent<engine::ui::RectTransform>().stretchToParent();
+            // Beside the bar's right end: inside it the word would be too small to read.
+            auto& rect = cue->addComponent<engine::ui::RectTransform>();
+            rect.setAnchors({1, 0.5f}, {1, 0.5f});
+            rect.setPivot({0, 0.5f});
+            rect.setAnchoredPosition({10, 0});
+            rect.setSizeDelta({170, kCueFont * 1.3f});
             auto& text = cue->addComponent<engine::ui::Text>();
             text.setText(c.word);
             text.setFontSize(kCueFont);
             text.setAlignment(engine::ui::TextAlignment::MiddleLeft);
-            text.setColour(engine::ui::Colour::black());
+            text.setColour(engine::ui::Colour::white());
         }
         if (cue->activeSelf() != on) cue->setActive(on);
     }

@@ -1,5 +1,5 @@
 #pragma once
-// Words on the HUD's bars (stamina, health, fire), shown with the shape-cue choice, so the
+// Words by the HUD's bars (stamina, health, fire), shown with the shape-cue choice, so the
 // bars read apart without telling their colours apart.
 
 namespace engine {

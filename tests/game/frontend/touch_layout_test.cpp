@@ -86,6 +86,9 @@ TEST(TouchLayout, EditedLayoutsStayPlayableAndPassTheHudCheck) {
             world.prefs().setInt("CareerMode", 1);
             world.prefs().setInt("CareerLevel", 1);
             world.prefs().setInt("UnlockLevel", 1);
+            // With the words on the bars and large statements too: still readable, still clear.
+            world.prefs().setInt("ShapeCues", 1);
+            world.prefs().setInt("LargeText", 1);
             world.scenes().addScene("CareerMode", [](World& w) { scenes::buildCareerScene(w); });
             world.scenes().buildNow(0);
             for (int i = 0; i < 30; ++i)
