@@ -39,7 +39,7 @@ std::string listOf(const std::vector<std::string>& actions) {
 void RebindPanel::onEnable() {
     mListening = -1;
     mPending.reset();
-    if (auto* clash = clashPanel.get()) clash->setActive(false);
+    showClash(false);
     showRows();
     setStatus("Press an action to give it a new control");
 }
@@ -62,6 +62,11 @@ void RebindPanel::showRows() {
     }
     if (auto* t = deviceText.get())
         t->setText(mDevice == RebindDevice::Keyboard ? "KEYBOARD" : "GAMEPAD");
+}
+
+void RebindPanel::showClash(bool on) {
+    if (auto* clash = clashPanel.get()) clash->setActive(on);
+    if (auto* l = list.get()) l->setActive(!on);
 }
 
 void RebindPanel::setStatus(const std::string& text) {
@@ -91,7 +96,7 @@ void RebindPanel::switchDevice() {
 void RebindPanel::restoreDefaults() {
     mListening = -1;
     mPending.reset();
-    if (auto* clash = clashPanel.get()) clash->setActive(false);
+    showClash(false);
     // The shipped bindings, keeping any action the game added since (the hero's sticks).
     engine::input::Bindings restored = defaults;
     for (const auto& a : inputOf(world()).bindings().axes)
@@ -108,7 +113,7 @@ void RebindPanel::restoreDefaults() {
 void RebindPanel::cancel() {
     mListening = -1;
     mPending.reset();
-    if (auto* clash = clashPanel.get()) clash->setActive(false);
+    showClash(false);
     setStatus("Nothing was changed");
 }
 
@@ -116,7 +121,7 @@ void RebindPanel::settle(ClashChoice choice) {
     if (!mPending || mListening < 0) return;
     const Control control = *mPending;
     mPending.reset();
-    if (auto* clash = clashPanel.get()) clash->setActive(false);
+    showClash(false);
     apply(control, choice);
 }
 
@@ -178,7 +183,7 @@ void RebindPanel::onFrame() {
             control->name(), listOf(clashes), listOf(clashes),
             engine::input::boundText(inputOf(world()).bindings(), action, mDevice),
             listOf(clashes)));
-    if (auto* clash = clashPanel.get()) clash->setActive(true);
+    showClash(true);
     setStatus(fmt::format("{} clashes with {}", control->name(), listOf(clashes)));
 }
 

@@ -28,6 +28,7 @@ class RebindPanel : public engine::Component {
     engine::Ref<engine::ui::Text> status;        // what the screen waits for or has done
     engine::Ref<engine::ui::Text> deviceText;    // "KEYBOARD" or "GAMEPAD"
     engine::Ref<engine::GameObject> clashPanel;  // shown while a clash waits for a choice
+    engine::Ref<engine::GameObject> list;        // the rows and buttons, hidden meanwhile
     engine::Ref<engine::ui::Text> clashText;
     // What Defaults restores: the shipped bindings.
     engine::input::Bindings defaults = engine::input::Bindings::defaults();
@@ -49,6 +50,7 @@ class RebindPanel : public engine::Component {
   private:
     void showRows();
     void setStatus(const std::string& text);
+    void showClash(bool on);
     // The control pressed this frame on the device being rebound, if any.
     std::optional<engine::input::Control> pressedControl() const;
     bool cancelPressed() const;

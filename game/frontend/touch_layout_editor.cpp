@@ -20,7 +20,7 @@ void TouchLayoutEditor::onEnable() {
     if (engine::GameObject* root = controls.get()) applyTouchLayout(*root, mLayout.rounded());
     mSelected = std::string(TouchLayout::kControls[0]);
     showSliders();
-    setStatus("Drag a control to move it; the sliders size and fade the one last touched");
+    setStatus("Drag a control; the sliders size and fade the last one touched");
 }
 
 void TouchLayoutEditor::setStatus(const std::string& text) {

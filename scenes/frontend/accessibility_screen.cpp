@@ -14,14 +14,14 @@ using game::frontend::AccessibilityPanel;
 
 GameObject& addAccessibilityScreen(GameObject& canvas, GameObject& settings) {
     GameObject& layer = ui::panel(canvas, "accessPanel", ui::kFill, {0, 0, 0, 0.78f});
-    GameObject& card = ui::panel(layer, "card", {{0.5f, 0.5f}, {0, 0}, {860, 680}}, kCard);
+    GameObject& card = ui::panel(layer, "card", {{0.5f, 0.5f}, {0, 0}, {860, 600}}, kCard);
     auto& panel = layer.addComponent<AccessibilityPanel>();
-    ui::label(card, "accessTitle", "ACCESSIBILITY", 38, {{0.5f, 1}, {0, -40}, {600, 54}}, kGold);
+    ui::label(card, "accessTitle", "ACCESSIBILITY", 38, {{0.5f, 1}, {0, -36}, {600, 50}}, kGold);
     const auto& switches = AccessibilityPanel::switches();
     for (std::size_t i = 0; i < switches.size(); ++i) {
         auto& row = bigButton(
             card, "access" + std::to_string(i), "",
-            {{0.5f, 1}, {0, -112 - 64.0f * static_cast<float>(i)}, {760, 54}},
+            {{0.5f, 1}, {0, -100 - 60.0f * static_cast<float>(i)}, {760, 52}},
             [ref = Ref<AccessibilityPanel>(panel), i] {
                 if (AccessibilityPanel* p = ref.get()) p->flip(i);
             },
@@ -30,7 +30,7 @@ GameObject& addAccessibilityScreen(GameObject& canvas, GameObject& settings) {
             *row.gameObject().transform().child(0).gameObject().getComponent<engine::ui::Text>());
     }
     bigButton(
-        card, "accessBackBtn", "BACK", {{0.5f, 0}, {0, 50}, {260, 72}},
+        card, "accessBackBtn", "BACK", {{0.5f, 0}, {0, 44}, {260, 64}},
         [layerRef = Ref<GameObject>(layer), settingsRef = Ref<GameObject>(settings)] {
             if (GameObject* l = layerRef.get()) l->setActive(false);
             if (GameObject* s = settingsRef.get()) s->setActive(true);

@@ -16,9 +16,10 @@ using game::frontend::RebindPanel;
 
 namespace {
 
-constexpr Vec2 kCardSize{1200, 690};
-constexpr Vec2 kRow{560, 46};
-constexpr float kRowPitch = 50;
+// Short enough for the widest phones, whose screens are fewest canvas units tall.
+constexpr Vec2 kCardSize{1020, 600};
+constexpr Vec2 kRow{490, 40};
+constexpr float kRowPitch = 44;
 constexpr int kRowsPerColumn = 9;
 constexpr int kRowCount = 2 * kRowsPerColumn;
 
@@ -50,50 +51,52 @@ GameObject& addControlsScreen(GameObject& canvas, GameObject& settings) {
     rebind.defaults =
         engine::input::Bindings::loadFile(dataRoot() / "input" / "bindings.json").bindings;
 
-    ui::label(card, "controlsTitle", "CONTROLS", 40, {{0.5f, 1}, {0, -40}, {500, 56}}, kGold);
-    auto& device = bigButton(card, "deviceBtn", "KEYBOARD", {{0, 1}, {150, -45}, {240, 64}},
+    ui::label(card, "controlsTitle", "CONTROLS", 40, {{0.5f, 1}, {0, -34}, {500, 50}}, kGold);
+    auto& device = bigButton(card, "deviceBtn", "KEYBOARD", {{0, 1}, {140, -40}, {220, 56}},
                              on(rebind, [](RebindPanel& p) { p.switchDevice(); }), kBlue, 26);
     rebind.deviceText = captionOf(device);
-    rebind.status = ui::label(card, "rebindStatus", "", 24, {{0.5f, 1}, {0, -105}, {1120, 40}});
+    rebind.status = ui::label(card, "rebindStatus", "", 26, {{0.5f, 1}, {0, -86}, {980, 34}});
 
     for (int i = 0; i < kRowCount; ++i) {
         const int column = i / kRowsPerColumn;
         const int line = i % kRowsPerColumn;
         const Place at{
             {0.5f, 1},
-            {column == 0 ? -290.0f : 290.0f, -160 - kRowPitch * static_cast<float>(line)},
+            {column == 0 ? -250.0f : 250.0f, -132 - kRowPitch * static_cast<float>(line)},
             kRow};
         // The row holds its button and the button's shadow, so an unused row hides whole.
         GameObject& row = ui::panel(card, "row" + std::to_string(i), at);
         auto& bind = bigButton(row, "bind", "", {{0.5f, 0.5f}, {0, 0}, kRow},
-                               on(rebind, [i](RebindPanel& p) { p.pressRow(i); }), kGrey, 24);
+                               on(rebind, [i](RebindPanel& p) { p.pressRow(i); }), kGrey, 26);
         rebind.rows.push_back(row);
         rebind.rowTexts.push_back(captionOf(bind));
     }
 
-    bigButton(card, "defaultsBtn", "DEFAULTS", {{0.5f, 0}, {-160, 48}, {260, 72}},
+    bigButton(card, "defaultsBtn", "DEFAULTS", {{0.5f, 0}, {-160, 42}, {260, 64}},
               on(rebind, [](RebindPanel& p) { p.restoreDefaults(); }), kRed, 28);
-    auto& back = bigButton(card, "controlsBackBtn", "BACK", {{0.5f, 0}, {160, 48}, {260, 72}},
+    auto& back = bigButton(card, "controlsBackBtn", "BACK", {{0.5f, 0}, {160, 42}, {260, 64}},
                            show(layer, settings), kOrange, 28);
     back.onClick().add("give up", on(rebind, [](RebindPanel& p) { p.cancel(); }));
 
     // The clash: over the list, until the player settles it.
-    GameObject& clash = ui::panel(card, "clashPanel", ui::kFill, {0.05f, 0.06f, 0.12f, 0.96f});
-    rebind.clashText = ui::label(clash, "clashText", "", 28, {{0.5f, 0.5f}, {0, 90}, {1000, 160}});
+    // Up instead of the list, so no row lies under its buttons.
+    GameObject& clash = ui::panel(layer, "clashPanel", {{0.5f, 0.5f}, {0, 0}, kCardSize}, kCard);
+    rebind.clashText = ui::label(clash, "clashText", "", 28, {{0.5f, 0.5f}, {0, 90}, {940, 160}});
     const struct {
         const char* name;
         const char* caption;
         engine::input::ClashChoice choice;
         float x;
-    } kChoices[] = {{"clashSwap", "SWAP", engine::input::ClashChoice::Swap, -420},
-                    {"clashTake", "TAKE", engine::input::ClashChoice::Take, -140},
-                    {"clashShare", "SHARE", engine::input::ClashChoice::Share, 140}};
+    } kChoices[] = {{"clashSwap", "SWAP", engine::input::ClashChoice::Swap, -375},
+                    {"clashTake", "TAKE", engine::input::ClashChoice::Take, -125},
+                    {"clashShare", "SHARE", engine::input::ClashChoice::Share, 125}};
     for (const auto& c : kChoices)
-        bigButton(clash, c.name, c.caption, {{0.5f, 0.5f}, {c.x, -80}, {240, 80}},
+        bigButton(clash, c.name, c.caption, {{0.5f, 0.5f}, {c.x, -80}, {220, 80}},
                   on(rebind, [choice = c.choice](RebindPanel& p) { p.settle(choice); }), kBlue, 30);
-    bigButton(clash, "clashCancel", "CANCEL", {{0.5f, 0.5f}, {420, -80}, {240, 80}},
+    bigButton(clash, "clashCancel", "CANCEL", {{0.5f, 0.5f}, {375, -80}, {220, 80}},
               on(rebind, [](RebindPanel& p) { p.cancel(); }), kGrey, 30);
     rebind.clashPanel = clash;
+    rebind.list = card;
     clash.setActive(false);
 
     addSettingsEntry(settings, "controlsBtn", "CONTROLS", show(settings, layer));

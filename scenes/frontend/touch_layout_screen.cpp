@@ -71,13 +71,13 @@ GameObject& addTouchLayoutScreen(GameObject& canvas, GameObject& settings) {
             auto& image = t->gameObject().addComponent<engine::ui::Image>();
             image.setColour({1, 1, 1, 0.08f});
             image.setRaycastTarget(false);
-            ui::label(t->gameObject(), "missionLabel", "MISSION", 20, ui::kFill, {1, 1, 1, 0.5f});
+            ui::label(t->gameObject(), "missionLabel", "MISSION", 25, ui::kFill, {1, 1, 1, 0.5f});
         }
 
     // The tools sit in the middle, clear of both thumbs' corners.
     GameObject& tools = ui::panel(layer, "tools", {{0.5f, 1}, {0, -200}, {640, 340}}, kCard);
     ui::label(tools, "layoutTitle", "TOUCH LAYOUT", 36, {{0.5f, 1}, {0, -32}, {600, 46}}, kGold);
-    editor.status = ui::label(tools, "layoutStatus", "", 20, {{0.5f, 1}, {0, -72}, {620, 34}});
+    editor.status = ui::label(tools, "layoutStatus", "", 26, {{0.5f, 1}, {0, -72}, {620, 34}});
     auto& size = slider(tools, "sizeSlider", "SIZE", 45);
     size.onValueChanged().add("size", [ref = Ref<TouchLayoutEditor>(editor)](float v) {
         if (TouchLayoutEditor* e = ref.get()) e->setSize(v);
@@ -88,8 +88,8 @@ GameObject& addTouchLayoutScreen(GameObject& canvas, GameObject& settings) {
         if (TouchLayoutEditor* e = ref.get()) e->setOpacity(v);
     });
     editor.opacitySlider = opacity;
-    bigButton(tools, "mirrorBtn", "LEFT / RIGHT", {{0.5f, 0}, {-210, 46}, {200, 64}},
-              on(editor, [](TouchLayoutEditor& e) { e.toggleLeftHanded(); }), kBlue, 24);
+    bigButton(tools, "mirrorBtn", "MIRROR", {{0.5f, 0}, {-210, 46}, {200, 64}},
+              on(editor, [](TouchLayoutEditor& e) { e.toggleLeftHanded(); }), kBlue, 26);
     bigButton(tools, "layoutResetBtn", "RESET", {{0.5f, 0}, {0, 46}, {180, 64}},
               on(editor, [](TouchLayoutEditor& e) { e.resetLayout(); }), kRed, 26);
     bigButton(
