@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/frontend/menu_navigation.h"
 #include "game/state/prefs.h"
 
 namespace game::frontend {
@@ -48,6 +49,14 @@ void SettingPanel::resetForTests() {
 }
 
 void SettingPanel::onEnable() {
+    // One navigation at a time: the screen's own, when it has one, else the panel's.
+    if (auto* own = gameObject().getComponent<MenuNavigation>()) {
+        bool screenHasOne = false;
+        for (const Transform* t = transform().parent(); t && !screenHasOne; t = t->parent())
+            if (const auto* nav = t->gameObject().getComponent<MenuNavigation>())
+                screenHasOne = nav->enabled();
+        own->setEnabled(!screenHasOne);
+    }
     // The toggle shows what the run is doing: the store only records it, and a value it
     // cannot read has already been reported by restoreSound.
     showSound(!world().ensureSystem<audio::AudioSystem>().muted());

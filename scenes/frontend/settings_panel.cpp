@@ -103,6 +103,9 @@ GameObject& buildSettingsPanel(GameObject& canvas, std::function<void()> onBack)
         if (GameObject* l = ref.get()) l->setActive(false);
         if (onBack) onBack();
     });
+    // Keys and a pad reach the panel's buttons where its screen has no navigation of its own
+    // (over the gameplay pause); the panel switches this off under a menu that has one.
+    addMenuNavigation(layer, {"settingsBackBtn"});
     layer.setActive(false);
     return layer;
 }
