@@ -181,6 +181,15 @@ TEST_F(Replay, ReplayRefusesOptionsThatWouldChangeTheRun) {
     }
 }
 
+TEST_F(Replay, ARecordingThatCannotBeWrittenStopsBeforeTheRun) {
+    const auto r =
+        runInChild({"--headless", "--frames", "5", "--prefs", (dir / "prefs.sqlite").string(),
+                    "--record", (dir / "no such folder" / "run.replay").string()});
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_EQ(lineCount(r.output), 1) << r.output;
+    EXPECT_NE(r.output.find("cannot write the replay file"), std::string::npos) << r.output;
+}
+
 TEST_F(Replay, MalformedFilesAreOneLineNeverACrash) {
     const std::string good = record("career_statement_and_start", "1");
     const std::string head = good.substr(0, good.find("start\n") + 6);
