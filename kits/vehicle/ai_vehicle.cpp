@@ -1,6 +1,7 @@
 #include "kits/vehicle/ai_vehicle.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -8,6 +9,9 @@
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/raycast_vehicle.h"
+#include "kits/vehicle/distance_despawner.h"
+#include "kits/vehicle/junction_map.h"
 #include "kits/vehicle/path_node.h"
 #include "kits/vehicle/seat.h"
 #include "kits/vehicle/traffic_manager.h"
@@ -39,6 +43,8 @@ constexpr float kLookAheadShortest = 5.0f;
 constexpr float kLookAheadLongest = 14.0f;
 // A wheelbase for bodies that do not tell theirs, metres.
 constexpr float kUsualWheelbase = 2.6f;
+// Where lanes meet round a bend sharper than this (cosine), the corner is cut off there.
+constexpr float kSharpestMitre = -0.5f;
 
 // Speed: a bend of this many degrees would stop it, but a bend never takes it below this
 // share of its cruise, nor below a crawl of this many m/s.
@@ -66,15 +72,66 @@ constexpr float kScanPerSpeed = 2.0f;
 constexpr float kScanShortest = 10.0f;
 constexpr float kScanLongest = 45.0f;
 constexpr float kBonnetHeight = 0.4f;
+constexpr float kScanRadius = 0.8f;
+// Kerbs and low walls: a ray this high above the ground reaches base + perSpeed * speed
+// metres ahead of the bumper; it stops this far short of what the ray finds. Buildings the
+// bonnet-high cast finds count only this near.
+constexpr float kKerbProbeHeight = 0.1f;
+constexpr float kWallProbeBase = 1.2f;
+constexpr float kWallProbePerSpeed = 0.4f;
+constexpr float kWallClearance = 0.6f;
+constexpr float kWallNear = 3.0f;
+// Something this much wider than half its body from its lane's line stands in its lane; the
+// lane counts on past a node that bends it less than this many degrees.
+constexpr float kLaneClearance = 0.6f;
+constexpr float kStraightOnBelow = 20.0f;
 // The hero holds it up when within this many metres of its line and of its level.
 constexpr float kHeroInLaneWithin = 2.0f;
 constexpr float kHeroLevelWithin = 3.0f;
 // Seconds between two honks.
 constexpr double kHonkInterval = 5.0;
 
+// Turning about: each move lasts at least this long (seconds); the vehicle counts as
+// stopped below this speed (m/s) and its wheels as set within this many degrees; it plans
+// to stop from a crawl at this deceleration (m/s^2).
+constexpr float kShortestMove = 0.6f;
+constexpr float kStoppedBelow = 0.25f;
+constexpr float kWheelsSetWithin = 4.0f;
+constexpr float kCrawlBrake = 4.0f;
+// At a crawl: the throttle opens from this floor by so much per m/s missing.
+constexpr float kCrawlThrottleFloor = 0.15f;
+constexpr float kCrawlThrottlePerError = 0.4f;
+
+// Held up by something that is not moving traffic, it waits this long (seconds) before it
+// backs off; behind traffic that has stopped for good, this long. It backs this far
+// (metres) or for this long at most, with the wheel this far over, then passes with its
+// line shifted this far aside for this distance, keeping this gap to what it passes.
+constexpr float kBackOffAfter = 2.5f;
+constexpr float kTrafficPatience = 12.0f;
+constexpr float kBackOffDistance = 3.5f;
+constexpr float kBackOffSeconds = 4.0f;
+constexpr float kBackOffSteer = 0.7f;
+constexpr float kBackOffSpeed = 1.5f;
+constexpr float kDetourShift = 3.0f;
+constexpr float kDetourLength = 20.0f;
+constexpr float kDetourGap = 1.5f;
+
+// Junctions: it asks this far (metres) beyond its braking distance before the crossing
+// area, and brakes hard at this rate (m/s^2) when it must; one that holds a junction but
+// stands still short of it this long (seconds) lets the others go first.
+constexpr float kAskAhead = 10.0f;
+constexpr float kHardBrake = 6.0f;
+constexpr float kHolderPatience = 5.0f;
+
 Vec3 flat(Vec3 v) {
     v.y = 0;
     return v;
+}
+
+Vec3 flatDir(const Vec3& v) {
+    const Vec3 f = flat(v);
+    const float l = glm::length(f);
+    return l > 1e-5f ? f / l : Vec3(0, 0, 1);
 }
 
 float sideSign(int laneSide) {
@@ -89,6 +146,10 @@ int otherSide(int laneSide) {
     return laneSide;
 }
 
+bool isSelf(const physics::RaycastHit& hit, const GameObject& self) {
+    return hit.gameObject && &hit.gameObject->transform().root().gameObject() == &self;
+}
+
 bool isObstacle(const physics::RaycastHit& hit, const GameObject& self) {
     if (!hit.gameObject) return false;
     const GameObject& root = hit.gameObject->transform().root().gameObject();
@@ -100,19 +161,37 @@ bool isObstacle(const physics::RaycastHit& hit, const GameObject& self) {
     return false;
 }
 
+bool isHero(const physics::RaycastHit& hit) {
+    const TrafficManager* tm = TrafficManager::instance.get();
+    const GameObject* hero = tm ? tm->player.get() : nullptr;
+    if (!hit.gameObject) return false;
+    const GameObject& root = hit.gameObject->transform().root().gameObject();
+    return &root == hero || hit.gameObject == hero || root.compareTag("Player");
+}
+
+// Traffic that drives itself: it moves on by itself, so those behind wait.
+bool isMovingTraffic(const physics::RaycastHit& hit) {
+    if (!hit.gameObject) return false;
+    const auto* ai = hit.gameObject->transform().root().gameObject().getComponent<AIVehicle>();
+    return ai && ai->status == AIVehicle::kTrafficDriven;
+}
+
 struct Segment {
     Vec3 a{0}, u{0, 0, 1};
     float length = 0;
 };
 
-Segment laneSegment(const PathNode& from, const PathNode& to, int laneSide) {
-    const Vec3 off = AIVehicle::laneOffset(from, to, laneSide);
+Segment segmentBetween(const Vec3& a, const Vec3& b) {
     Segment s;
-    s.a = from.position() + off;
-    const Vec3 d = flat(to.position() + off - s.a);
+    s.a = a;
+    const Vec3 d = flat(b - a);
     s.length = glm::length(d);
     if (s.length > 1e-4f) s.u = d / s.length;
     return s;
+}
+
+float roadHalfWidth(const PathNode& n) {
+    return n.twoWay() ? 2.0f * n.laneWidth : n.laneWidth;
 }
 
 }  // namespace
@@ -128,9 +207,25 @@ Vec3 AIVehicle::laneOffset(const PathNode& from, const PathNode& to, int laneSid
     return right * (width * sideSign(laneSide));
 }
 
+Vec3 AIVehicle::lanePoint(const PathNode& node, const PathNode* from, const PathNode* to) const {
+    const Vec3 in = from ? laneOffset(*from, node, laneSide) : Vec3(0);
+    const Vec3 out = to ? laneOffset(node, *to, laneSide) : Vec3(0);
+    if (!from || to == from) return node.position() + (to ? out : in);
+    if (!to) return node.position() + in;
+    const float in2 = glm::dot(in, in), out2 = glm::dot(out, out);
+    if (in2 < 1e-8f || out2 < 1e-8f) return node.position() + in + out;
+    // Where the two offset lines meet: round a bend the lane keeps its distance from the path.
+    const float c = std::max(glm::dot(in, out) / std::sqrt(in2 * out2), kSharpestMitre);
+    return node.position() + (in + out) / (1.0f + c);
+}
+
 PathNode* AIVehicle::peek(PathNode& node, PathNode* cameFrom) const {
     PathNode* n = !node.twoWay() || direction == kNextPoint ? node.next.get() : node.previous.get();
     return n ? n : (node.twoWay() ? cameFrom : nullptr);
+}
+
+PathNode* AIVehicle::behind(PathNode& node) const {
+    return !node.twoWay() || direction == kNextPoint ? node.previous.get() : node.next.get();
 }
 
 PathNode* AIVehicle::advance(PathNode& node, PathNode* cameFrom) {
@@ -145,18 +240,27 @@ PathNode* AIVehicle::advance(PathNode& node, PathNode* cameFrom) {
 }
 
 float AIVehicle::laneError() const {
-    const PathNode* cur = currentNode.get();
-    const PathNode* nxt = nextNode.get();
+    PathNode* cur = currentNode.get();
+    PathNode* nxt = nextNode.get();
     if (!cur || !nxt) return 0;
-    const Segment s = laneSegment(*cur, *nxt, laneSide);
+    const Segment s =
+        segmentBetween(lanePoint(*cur, behind(*cur), nxt), lanePoint(*nxt, cur, peek(*nxt, cur)));
     const Vec3 right = glm::cross(axis::up, s.u);
     return glm::dot(flat(transform().position() - s.a), right);
 }
 
 void AIVehicle::onStart() {
     mScanCountdown = 0;
-    if (const auto* box = getComponent<physics::BoxCollider>(); box && !box->isTrigger())
+    if (const auto* box = getComponent<physics::BoxCollider>(); box && !box->isTrigger()) {
         noseDistance = box->centre().z + 0.5f * box->size().z;
+        mTailDistance = 0.5f * box->size().z - box->centre().z;
+        mHalfWidth = 0.5f * box->size().x;
+    }
+    mProgress.reset(transform().position());
+}
+
+void AIVehicle::onDisable() {
+    releaseJunctions();
 }
 
 void AIVehicle::onPhysicsStep() {
@@ -170,7 +274,9 @@ void AIVehicle::applyStatus(VehiclePhysics& physics) {
         // A parked-and-on or traffic vehicle has someone at the wheel.
         if (status == kParkedOn || status == kTrafficDriven)
             if (Seat* seat = getComponent<Seat>()) seat->driving = true;
+        if (mLastStatus == kTrafficDriven) releaseJunctions();
         mLastStatus = status;
+        mProgress.reset(transform().position());
     }
     switch (status) {
         case kPlayerDriven:
@@ -190,9 +296,11 @@ void AIVehicle::applyStatus(VehiclePhysics& physics) {
     }
     mDesired = 0;
     mBlocked = false;
+    mGivingWay = false;
 }
 
 void AIVehicle::driveTraffic(VehiclePhysics& physics, float dt) {
+    if (removeIfStuck(dt)) return;
     PathNode* cur = currentNode.get();
     PathNode* nxt = nextNode.get();
     if (cur && !nxt) {
@@ -206,16 +314,31 @@ void AIVehicle::driveTraffic(VehiclePhysics& physics, float dt) {
     }
     const float v = physics.forwardSpeed();
     const LanePlace place = followLane(transform().position(), std::abs(v));
+    if (mManoeuvre == Manoeuvre::BackOff) {
+        backOff(physics, v, dt);
+        return;
+    }
+    const Vec3 local = transform().inverseTransformPoint(mTarget);
+    if (!mTurningAbout && std::abs(std::atan2(local.x, local.z)) > kTurnAboutFrom) startTurnAbout();
+    if (mTurningAbout) {
+        turnAbout(physics, v);
+        if (mTurningAbout) return;
+    }
     const float steer = steerForTarget(physics, v);
     const float desired = plannedSpeed(place, v, dt);
     pressPedals(physics, desired, v, steer);
+    watchForHoldUp(v, dt);
 }
 
 AIVehicle::LanePlace AIVehicle::followLane(const Vec3& pos, float speedNow) {
     PathNode* cur = currentNode.get();
     PathNode* nxt = nextNode.get();
+    auto laneOf = [&](PathNode* from, PathNode* to) {
+        return segmentBetween(lanePoint(*from, behind(*from), to),
+                              lanePoint(*to, from, peek(*to, from)));
+    };
     // Passed the next node: move on (a few nodes at once if it was carried far along).
-    Segment seg = laneSegment(*cur, *nxt, laneSide);
+    Segment seg = laneOf(cur, nxt);
     float s = glm::dot(flat(pos - seg.a), seg.u);
     for (int guard = 0; guard < kMostNodesPassedAtOnce && s >= seg.length - kNodeReachedWithin;
          ++guard) {
@@ -225,9 +348,16 @@ AIVehicle::LanePlace AIVehicle::followLane(const Vec3& pos, float speedNow) {
         nxt = after;
         currentNode = Ref<PathNode>(cur);
         nextNode = Ref<PathNode>(nxt);
-        seg = laneSegment(*cur, *nxt, laneSide);
+        seg = laneOf(cur, nxt);
         s = glm::dot(flat(pos - seg.a), seg.u);
     }
+    mLaneDir = seg.u;
+    mLaneFrom = flat(seg.a);
+    mPathFrom = flat(cur->position());
+    mPathRight = glm::cross(axis::up, flatDir(nxt->position() - cur->position()));
+    mRoadHalfWidth = roadHalfWidth(*cur);
+    mAlong = glm::dot(flat(pos) - mPathFrom, flatDir(nxt->position() - cur->position()));
+    mSegmentLength = glm::length(flat(nxt->position() - cur->position()));
 
     // The point to steer for, a speed-dependent distance further along the lane.
     const float lookAhead = std::clamp(kLookAheadBase + kLookAheadPerSpeed * speedNow,
@@ -237,13 +367,17 @@ AIVehicle::LanePlace AIVehicle::followLane(const Vec3& pos, float speedNow) {
     Segment seg1;
     float bend = 0;
     if (after) {
-        seg1 = laneSegment(*nxt, *after, laneSide);
+        seg1 =
+            segmentBetween(lanePoint(*nxt, cur, after), lanePoint(*after, nxt, peek(*after, nxt)));
         bend = std::acos(std::clamp(glm::dot(seg.u, seg1.u), -1.0f, 1.0f)) * kRadToDeg;
     }
+    mLaneReach = seg.length + (after && bend < kStraightOnBelow ? seg1.length : 0.0f);
     if (along <= seg.length || !after)
         mTarget = seg.a + seg.u * std::min(along, seg.length);
     else
         mTarget = seg1.a + seg1.u * std::min(along - seg.length, seg1.length);
+    // Going round something in its lane: the line lies aside for a while.
+    if (mManoeuvre == Manoeuvre::Detour) mTarget += mPathRight * (mDetourSide * kDetourShift);
     mTarget.y = pos.y;
     return {bend, std::max(seg.length - std::max(s, 0.0f), 0.0f)};
 }
@@ -253,9 +387,6 @@ float AIVehicle::steerForTarget(const VehiclePhysics& physics, float v) {
     const Vec3 local = transform().inverseTransformPoint(mTarget);
     const float alpha = std::atan2(local.x, local.z);
     const float reach = std::max(std::hypot(local.x, local.z), 1.0f);
-    if (!mTurningAbout && std::abs(alpha) > kTurnAboutFrom) mTurningAbout = true;
-    if (mTurningAbout && std::abs(alpha) < kTurnAboutUntil) mTurningAbout = false;
-    if (mTurningAbout) return local.x >= 0 ? 1.0f : -1.0f;
     const VehicleSettings& vs = physics.settings;
     const float limit = std::max(vs.maxSpeed, 1.0f) / kKmhPerMs;
     const float maxAngle =
@@ -273,7 +404,6 @@ float AIVehicle::plannedSpeed(const LanePlace& place, float v, float dt) {
         std::min(cruise, kBendCrawl));
     float desired = std::min(
         cruise, std::sqrt(bendSpeed * bendSpeed + 2.0f * brakeDeceleration * place.toBend));
-    if (mTurningAbout) desired = std::min(desired, turnAboutSpeed / kKmhPerMs);
 
     if (--mScanCountdown <= 0) {
         scanAhead(v);
@@ -281,13 +411,21 @@ float AIVehicle::plannedSpeed(const LanePlace& place, float v, float dt) {
     }
     const float hero = heroGap();
     const float gap = std::min(mObstacleGap, hero);
-    if (gap < kNone) {
-        const float room = std::max(gap - followGap, 0.0f);
-        desired = std::min(desired, std::sqrt(2.0f * brakeDeceleration * room));
-    }
-    mBlocked = gap < kNone && desired < kHeldBelow;
-    mHeldFor = mBlocked && hero <= mObstacleGap ? mHeldFor + dt : 0.0f;
+    const float keep =
+        mManoeuvre == Manoeuvre::Detour ? std::min(followGap, kDetourGap) : followGap;
+    float room = gap < kNone ? gap - keep : kNone;
+    if (mWallGap < kNone) room = std::min(room, mWallGap - kWallClearance);
+    if (room < kNone)
+        desired = std::min(desired, std::sqrt(2.0f * brakeDeceleration * std::max(room, 0.0f)));
+    mBlocked = room < kNone && desired < kHeldBelow;
+    mHeldByHero = mBlocked && ((hero < kNone && hero <= mObstacleGap) || mObstacleIsHero);
+    mHeldFor = mHeldByHero ? mHeldFor + dt : 0.0f;
     if (mHeldFor > kHonkAfterHeld) honk();
+
+    const float junction = junctionRoom(std::abs(v), dt);
+    mGivingWay = junction < kNone;
+    if (mGivingWay)
+        desired = std::min(desired, std::sqrt(2.0f * brakeDeceleration * std::max(junction, 0.0f)));
     mDesired = desired;
     return desired;
 }
@@ -307,22 +445,78 @@ void AIVehicle::pressPedals(VehiclePhysics& physics, float desired, float v, flo
         physics.drive({0, std::clamp(-kBrakePerError * error, 0.0f, 1.0f), steer});
 }
 
+void AIVehicle::crawl(VehiclePhysics& physics, int gear, float speedMs, float v, float steer) {
+    const float along = v * static_cast<float>(gear);
+    const float error = speedMs - along;
+    if (along < -kStoppedBelow)
+        physics.drive({0, 1, steer});  // still rolling the other way
+    else if (error >= 0)
+        physics.drive(
+            {static_cast<float>(gear) *
+                 std::clamp(kCrawlThrottleFloor + kCrawlThrottlePerError * error, 0.0f, 1.0f),
+             0, steer});
+    else if (error > -kCoastWithin)
+        physics.drive({0, 0, steer});
+    else
+        physics.drive({0, std::clamp(-kBrakePerError * error, 0.0f, 1.0f), steer});
+}
+
 void AIVehicle::scanAhead(float speedNow) {
     mObstacleGap = kNone;
+    mWallGap = kNone;
+    mObstacleIsTraffic = false;
+    mObstacleIsHero = false;
     auto* physics = world().system<physics::PhysicsWorld>();
     if (!physics) return;
     Transform& t = transform();
+    const GameObject& self = t.root().gameObject();
     const Vec3 fwd = t.forward();
     // Just clear of its own front bumper, at bonnet height.
-    constexpr float kRadius = 0.8f;
     constexpr float kClear = 0.1f;
     const Vec3 origin =
-        t.position() + fwd * (noseDistance + kRadius + kClear) + t.up() * kBonnetHeight;
+        t.position() + fwd * (noseDistance + kScanRadius + kClear) + t.up() * kBonnetHeight;
     const float range =
         std::clamp(kScanBase + kScanPerSpeed * std::abs(speedNow), kScanShortest, kScanLongest);
-    auto hit = physics->sphereCast(origin, kRadius, fwd, range, obstacleLayers,
+    auto hit = physics->sphereCast(origin, kScanRadius, fwd, range, obstacleLayers,
                                    physics::QueryTriggers::Ignore);
-    if (hit && isObstacle(*hit, t.root().gameObject())) mObstacleGap = hit->distance + kClear;
+    if (hit && isObstacle(*hit, self)) {
+        mObstacleGap = hit->distance + kClear;
+        mObstacleIsTraffic = isMovingTraffic(*hit);
+        mObstacleIsHero = isHero(*hit);
+    } else if (hit && !isSelf(*hit, self) &&
+               (hit->distance + kClear < kWallNear || inLane(hit->point))) {
+        mWallGap = hit->distance + kClear;  // a building or wall in its way
+    }
+    // A kerb or low wall just ahead of the bumper.
+    const float probe = kWallProbeBase + kWallProbePerSpeed * std::abs(speedNow);
+    const Vec3 low = t.position() + fwd * (noseDistance + kClear) +
+                     axis::up * (groundHeight() + kKerbProbeHeight - t.position().y);
+    if (auto kerb = physics->raycast(low, flatDir(fwd), probe, obstacleLayers,
+                                     physics::QueryTriggers::Ignore);
+        kerb && !isSelf(*kerb, self))
+        mWallGap = std::min(mWallGap, kerb->distance + kClear);
+}
+
+bool AIVehicle::inLane(const Vec3& point) const {
+    const Vec3 rel = flat(point - mLaneFrom);
+    const float along = glm::dot(rel, mLaneDir);
+    const float aside = std::abs(glm::dot(rel, glm::cross(axis::up, mLaneDir)));
+    return along <= mLaneReach && aside < mHalfWidth + kLaneClearance;
+}
+
+float AIVehicle::groundHeight() const {
+    const Vec3 pos = transform().position();
+    const auto* physics = getComponent<VehiclePhysics>();
+    const physics::RaycastVehicle* rv = physics ? physics->raycastVehicle() : nullptr;
+    float sum = 0;
+    int n = 0;
+    if (rv)
+        for (int i = 0; i < rv->wheelCount(); ++i)
+            if (const physics::WheelState w = rv->wheel(i); w.inContact) {
+                sum += w.contactPoint.y;
+                ++n;
+            }
+    return n > 0 ? sum / static_cast<float>(n) : pos.y - mRideHeight;
 }
 
 float AIVehicle::heroGap() const {
@@ -350,6 +544,238 @@ void AIVehicle::honk() {
         mLastHonk = now;
         source->playOneShot("horn");
     }
+}
+
+// ---- turning about ----
+
+void AIVehicle::startTurnAbout() {
+    mTurningAbout = true;
+    mTurnGear = 1;
+    mShiftingGear = false;
+    mGearTime = 0;
+    mManoeuvre = Manoeuvre::None;
+    releaseJunctions();
+    // Swing the nose towards the middle of the road, where there is room.
+    const Vec3 pos = flat(transform().position());
+    const float lat = glm::dot(pos - mPathFrom, mPathRight);
+    const Vec3 carRight = glm::cross(axis::up, flatDir(transform().forward()));
+    if (std::abs(lat) > 0.3f) {
+        const Vec3 toMiddle = mPathRight * (lat > 0 ? -1.0f : 1.0f);
+        mTurnSide = glm::dot(carRight, toMiddle) >= 0 ? 1 : -1;
+    } else {
+        mTurnSide = transform().inverseTransformPoint(mTarget).x >= 0 ? 1 : -1;
+    }
+}
+
+void AIVehicle::turnAbout(VehiclePhysics& physics, float v) {
+    const float dt = world().time().deltaTime;
+    const Vec3 local = transform().inverseTransformPoint(mTarget);
+    const float alpha = std::abs(std::atan2(local.x, local.z));
+    const float heading =
+        std::acos(std::clamp(glm::dot(flatDir(transform().forward()), mLaneDir), -1.0f, 1.0f));
+    if (alpha < kTurnAboutUntil || heading < 0.5f * kTurnAboutUntil) {
+        mTurningAbout = false;
+        mProgress.reset(transform().position());
+        return;
+    }
+    mGearTime += dt;
+    if (!mShiftingGear && mGearTime > kShortestMove && nearEdge(physics, mTurnGear, v)) {
+        mTurnGear = -mTurnGear;
+        mShiftingGear = true;
+        mGearTime = 0;
+    }
+    // Backwards the wheel goes the other way to keep the turn going.
+    const float steer = static_cast<float>(mTurnSide * mTurnGear);
+    mBlocked = false;
+    mGivingWay = false;
+    if (mShiftingGear) {
+        physics.drive({0, 1, steer});
+        mDesired = 0;
+        const float wheels = steer * physics.settings.maxSteerAngle;
+        if (std::abs(v) < kStoppedBelow &&
+            std::abs(physics.steerAngle() - wheels) < kWheelsSetWithin)
+            mShiftingGear = false;
+        return;
+    }
+    // A crawl slow enough to stop within the margin it keeps.
+    const float crawlSpeed = turnAboutSpeed / kKmhPerMs;
+    mDesired = crawlSpeed;
+    crawl(physics, mTurnGear, crawlSpeed, v, steer);
+}
+
+bool AIVehicle::nearEdge(const VehiclePhysics&, int gear, float v) const {
+    const Transform& t = transform();
+    const Vec3 pos = t.position();
+    const Vec3 fwd = flatDir(t.forward());
+    const Vec3 right = glm::cross(axis::up, fwd);
+    const Vec3 motion = fwd * static_cast<float>(gear);
+    const float stopping = kerbMargin + v * v / (2.0f * kCrawlBrake);
+    const float end = gear > 0 ? noseDistance : -mTailDistance;
+    const std::array<Vec3, 3> points = {pos + fwd * end + right * mHalfWidth,
+                                        pos + fwd * end - right * mHalfWidth, pos + fwd * end};
+    // The road's edge as the path tells it.
+    for (const Vec3& p : points) {
+        const float lat = glm::dot(flat(p) - mPathFrom, mPathRight);
+        const bool outward = glm::dot(motion, mPathRight) * (lat >= 0 ? 1.0f : -1.0f) > 0.05f;
+        if (outward && mRoadHalfWidth - std::abs(lat) < stopping) return true;
+    }
+    // And as the ground tells it: a kerb, a wall or a vehicle just beyond the bumper.
+    auto* physics = world().system<physics::PhysicsWorld>();
+    if (!physics) return false;
+    const GameObject& self = gameObject().transform().root().gameObject();
+    const float y = groundHeight() + kKerbProbeHeight;
+    for (const Vec3& p : points) {
+        const Vec3 from(p.x, y, p.z);
+        if (auto hit = physics->raycast(from, motion, stopping + 0.2f, obstacleLayers,
+                                        physics::QueryTriggers::Ignore);
+            hit && !isSelf(*hit, self))
+            return true;
+        const Vec3 high(p.x, pos.y + kBonnetHeight, p.z);
+        if (auto hit = physics->raycast(high, motion, stopping + 0.2f, obstacleLayers,
+                                        physics::QueryTriggers::Ignore);
+            hit && !isSelf(*hit, self))
+            return true;
+    }
+    return false;
+}
+
+// ---- backing off and going round ----
+
+void AIVehicle::watchForHoldUp(float v, float dt) {
+    if (mManoeuvre == Manoeuvre::Detour) {
+        mManoeuvreLeft -= std::abs(v) * dt;
+        if (mManoeuvreLeft <= 0) mManoeuvre = Manoeuvre::None;
+    }
+    const bool heldUp = mBlocked && !mHeldByHero && !mGivingWay && std::abs(v) < kStoppedBelow;
+    mStillFor = heldUp ? mStillFor + dt : 0.0f;
+    const float patience = mObstacleIsTraffic ? kTrafficPatience : kBackOffAfter;
+    if (mStillFor < patience) return;
+    mStillFor = 0;
+    // Round on the side of the road's middle; a second try goes the other way.
+    const float lat = glm::dot(flat(transform().position()) - mPathFrom, mPathRight);
+    const float middle = std::abs(lat) > 0.3f ? (lat > 0 ? -1.0f : 1.0f) : 1.0f;
+    mDetourSide = mManoeuvre == Manoeuvre::Detour ? -mDetourSide : middle;
+    mManoeuvre = Manoeuvre::BackOff;
+    mManoeuvreLeft = kBackOffSeconds;
+    mManoeuvreFrom = transform().position();
+}
+
+void AIVehicle::backOff(VehiclePhysics& physics, float v, float dt) {
+    mManoeuvreLeft -= dt;
+    mBlocked = true;
+    mGivingWay = false;
+    const bool far = glm::distance(transform().position(), mManoeuvreFrom) >= kBackOffDistance;
+    if (far || mManoeuvreLeft <= 0 || nearEdge(physics, -1, v)) {
+        mManoeuvre = Manoeuvre::Detour;
+        mManoeuvreLeft = kDetourLength;
+        return;
+    }
+    // Backwards with the wheel turned away from the side it will pass on, so the nose swings
+    // out that way.
+    mDesired = kBackOffSpeed;
+    crawl(physics, -1, kBackOffSpeed, v, -mDetourSide * kBackOffSteer);
+}
+
+// ---- junctions ----
+
+float AIVehicle::junctionRoom(float v, float dt) {
+    PathNode* cur = currentNode.get();
+    PathNode* nxt = nextNode.get();
+    JunctionMap& map = world().ensureSystem<JunctionMap>();
+    const std::vector<Junction>& junctions = map.junctions();
+    if (map.generation() != mJunctionGeneration) {
+        mHeldJunctions.clear();
+        mJunctionGeneration = map.generation();
+    }
+    if (!cur || !nxt || junctions.empty()) return kNone;
+
+    // The junctions on its way: along this segment and the next, by distance to their centres.
+    struct Ahead {
+        int id;
+        float distance;
+    };
+    std::array<Ahead, 8> ahead{};
+    std::size_t count = 0;
+    auto collect = [&](PathNode& a, PathNode& b, float offset) {
+        const float length = glm::length(flat(b.position() - a.position()));
+        for (const JunctionOnSegment& j : map.on(a, b)) {
+            const float fromA = a.next.get() == &b ? j.along : length - j.along;
+            const float d = offset + fromA;
+            bool known = false;
+            for (std::size_t k = 0; k < count; ++k)
+                if (ahead[k].id == j.junction) known = true;
+            if (!known && count < ahead.size()) ahead[count++] = {j.junction, d};
+        }
+    };
+    collect(*cur, *nxt, -mAlong);
+    if (PathNode* after = peek(*nxt, cur)) collect(*nxt, *after, mSegmentLength - mAlong);
+    std::sort(ahead.begin(), ahead.begin() + static_cast<std::ptrdiff_t>(count),
+              [](const Ahead& x, const Ahead& y) { return x.distance < y.distance; });
+
+    const int chain = map.chainOf(*cur);
+    const double now = world().time().time;
+    const float reach = v * v / (2.0f * brakeDeceleration) + kAskAhead;
+    std::array<int, 8> wanted{};
+    std::size_t wantedCount = 0;
+    float room = kNone;
+    for (std::size_t k = 0; k < count; ++k) {
+        const Junction& j = junctions[static_cast<std::size_t>(ahead[k].id)];
+        const float d = ahead[k].distance;
+        if (d < -(j.radius + mTailDistance)) continue;  // behind it now
+        const float stopAt = d - j.radius - noseDistance;
+        if (stopAt > reach) break;
+        // Too near to stop short, or already in it: it goes on.
+        const bool committed = stopAt < v * v / (2.0f * kHardBrake) || stopAt < 0.5f;
+        wanted[wantedCount++] = ahead[k].id;
+        if (!map.request(ahead[k].id, this, chain, committed, now)) {
+            room = stopAt;
+            break;
+        }
+        // Holding a junction while standing in a queue short of it: let the others go.
+        if (stopAt > 0.5f && v < kStoppedBelow) {
+            mJunctionStillFor += dt;
+            if (mJunctionStillFor > kHolderPatience) {
+                map.release(ahead[k].id, this);
+                mJunctionStillFor = 0;
+            }
+        } else {
+            mJunctionStillFor = 0;
+        }
+    }
+    for (int id : mHeldJunctions)
+        if (std::find(wanted.begin(), wanted.begin() + static_cast<std::ptrdiff_t>(wantedCount),
+                      id) == wanted.begin() + static_cast<std::ptrdiff_t>(wantedCount))
+            map.release(id, this);
+    mHeldJunctions.assign(wanted.begin(),
+                          wanted.begin() + static_cast<std::ptrdiff_t>(wantedCount));
+    return room;
+}
+
+void AIVehicle::releaseJunctions() {
+    if (mHeldJunctions.empty()) return;
+    if (auto* map = world().system<JunctionMap>())
+        for (int id : mHeldJunctions)
+            map->release(id, this);
+    mHeldJunctions.clear();
+}
+
+// ---- giving up ----
+
+bool AIVehicle::removeIfStuck(float dt) {
+    const Vec3 at = transform().position();
+    if (mHeldByHero) {
+        mProgress.reset(at);  // the hero in the way is the hero's doing
+        return false;
+    }
+    if (mProgress.update(at, dt) < removeWhenStuckFor) return false;
+    auto* despawner = getComponent<DistanceDespawner>();
+    if (!despawner || !despawner->enabled()) return false;
+    if (!despawner->cleared())
+        world().log().info("Traffic vehicle {} removed: no progress for {:.0f} s",
+                           gameObject().name(), removeWhenStuckFor);
+    releaseJunctions();
+    despawner->clear();
+    return true;
 }
 
 }  // namespace kits::vehicle

@@ -53,13 +53,18 @@ bool DistanceDespawner::shouldClear() const {
 }
 
 void DistanceDespawner::onFrame() {
-    if (!shouldClear()) return;
+    if (shouldClear()) clear();
+}
+
+void DistanceDespawner::clear() {
+    if (mCleared) return;
     mCleared = true;
-    TrafficManager* tm = TrafficManager::instance.get();
-    if (isVehicle())
-        tm->vehicleRemoved();
-    else
-        tm->walkerRemoved();
+    if (TrafficManager* tm = TrafficManager::instance.get()) {
+        if (isVehicle())
+            tm->vehicleRemoved();
+        else
+            tm->walkerRemoved();
+    }
     world().destroy(gameObject());
 }
 

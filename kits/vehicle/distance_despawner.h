@@ -20,6 +20,9 @@ class DistanceDespawner : public engine::Component {
     bool cleared() const { return mCleared; }
     // The test of one frame, for whoever wants it now.
     bool shouldClear() const;
+    // Removes its object now, whatever the distance, lowering the live count as a distance
+    // removal does; a second call does nothing. Traffic that has stuck for good goes this way.
+    void clear();
 
     void onFrame() override;
 

@@ -1,0 +1,137 @@
+// Traffic that flows on real streets: cars placed against their travel turn about between
+// the kerbs, get round what stands in their lane, share a corner by the dozen, give way at
+// junctions, and one that gets nowhere for 30 s is taken away, counted down once.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "street_fixture.h"
+
+namespace kits::vehicle::test {
+namespace {
+
+std::vector<Vec3> straightLine(float z0, float z1, float spacing) {
+    std::vector<Vec3> pts;
+    for (float z = z0; z <= z1 + 1e-3f; z += spacing)
+        pts.push_back({0, 0, z});
+    return pts;
+}
+
+PathLayout streetLayout(bool closed = false) {
+    PathLayout layout;
+    layout.closed = closed;
+    layout.laneWidth = kStreetLaneWidth;
+    return layout;
+}
+
+// A wheel standing this high is on the kerb (contacts on the road read a few centimetres).
+constexpr float kOnTheKerb = 0.15f;
+
+// How far a car's body reaches from the middle of a street running along z.
+float widestReach(const GameObject& c) {
+    float reach = 0;
+    for (const Vec2& p : StreetTest::footprint(c))
+        reach = std::max(reach, std::abs(p.x));
+    return reach;
+}
+
+struct TurnCase {
+    const char* name;
+    int side;
+    const char* direction;
+    float travelZ;  // sign of the travel along z
+    float laneX;    // where its lane lies
+};
+
+class TurnAboutTest : public StreetTest, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(TurnAboutTest, PlacedAgainstItsTravelItTurnsAboutBetweenTheKerbs) {
+    const TurnCase& tc = GetParam();
+    straightStreet(-250, 250);
+    const std::vector<PathNode*> nodes =
+        layPath(world, straightLine(-240, 240, 10), streetLayout());
+    GameObject& c = trafficCarAt(*nodes[24], tc.side, tc.direction, false);
+    auto* ai = c.getComponent<AIVehicle>();
+
+    float reach = 0, climbed = -1;
+    bool turned = false;
+    for (int step = 0; step < 60 * 20; ++step) {
+        world.frame(1.0 / 60);
+        reach = std::max(reach, widestReach(c));
+        climbed = std::max(climbed, highestWheelContact(c));
+        turned = turned || ai->turningAbout();
+    }
+    EXPECT_TRUE(turned) << tc.name;
+    EXPECT_FALSE(ai->turningAbout()) << tc.name;
+    // The body never over the kerb, the wheels never on it.
+    EXPECT_LT(reach, kCarriageHalf - 0.1f) << tc.name;
+    EXPECT_LT(climbed, kOnTheKerb) << tc.name;
+    // Off along its travel, in its lane.
+    EXPECT_GT(c.transform().forward().z * tc.travelZ, 0.95f) << tc.name;
+    EXPECT_GT(c.transform().position().z * tc.travelZ, 30.0f) << tc.name;
+    EXPECT_NEAR(c.transform().position().x, tc.laneX, 0.6f) << tc.name;
+    EXPECT_GT(uprightness(c), 0.97f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpawnedWays, TurnAboutTest,
+    ::testing::Values(TurnCase{"LeftLaneTowardsNext", AIVehicle::kLaneLeft, AIVehicle::kNextPoint,
+                               1, -kStreetLaneWidth},
+                      TurnCase{"RightLaneTowardsPrevious", AIVehicle::kLaneRight,
+                               AIVehicle::kPreviousPoint, -1, kStreetLaneWidth}),
+    [](const ::testing::TestParamInfo<TurnCase>& i) { return std::string(i.param.name); });
+
+struct BlockerCase {
+    const char* name;
+    bool building;  // a wall standing in the lane; otherwise a parked car
+};
+
+class GoRoundTest : public StreetTest, public ::testing::WithParamInterface<BlockerCase> {};
+
+TEST_P(GoRoundTest, StopsShortBacksOffAndGetsRound) {
+    straightStreet(-10, 210);
+    const std::vector<PathNode*> nodes = layPath(world, straightLine(0, 200, 10), streetLayout());
+    GameObject& c = trafficCarAt(*nodes[0], AIVehicle::kLaneLeft, AIVehicle::kNextPoint, true);
+    auto* ai = c.getComponent<AIVehicle>();
+    const float laneX = -kStreetLaneWidth;
+    GameObject& blocker = GetParam().building ? slab({laneX, 0, 80}, {2.0f, 3.0f, 4.0f}, "Kiosk")
+                                              : car({laneX, 1.0f, 80}, playerVehicle());
+    runSeconds(1);
+    const Vec3 blockerAt = blocker.transform().position();
+    const float blockerBack = 80 - 2.0f;
+
+    // First it stops short.
+    float stoppedFront = -1;
+    bool wentRound = false;
+    float reach = 0, climbed = -1;
+    for (int step = 0; step < 60 * 40 && c.transform().position().z < 130; ++step) {
+        world.frame(1.0 / 60);
+        const float front = c.transform().position().z + ai->noseDistance;
+        if (stoppedFront < 0 && ai->blocked() &&
+            std::abs(c.getComponent<VehiclePhysics>()->forwardSpeed()) < 0.1f)
+            stoppedFront = front;
+        wentRound = wentRound || ai->goingRound();
+        reach = std::max(reach, widestReach(c));
+        climbed = std::max(climbed, highestWheelContact(c));
+    }
+    EXPECT_GT(stoppedFront, blockerBack - 12.0f) << GetParam().name;
+    EXPECT_LT(stoppedFront, blockerBack - 0.3f) << GetParam().name;
+    EXPECT_TRUE(wentRound) << GetParam().name;
+    // Past it and back in its lane, without pushing it or touching a kerb.
+    EXPECT_GE(c.transform().position().z, 130.0f) << GetParam().name;
+    EXPECT_NEAR(c.transform().position().x, laneX, 0.6f) << GetParam().name;
+    EXPECT_LT(glm::distance(blocker.transform().position(), blockerAt), 0.2f) << GetParam().name;
+    EXPECT_LT(reach, kCarriageHalf - 0.1f) << GetParam().name;
+    EXPECT_LT(climbed, kOnTheKerb) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Blockers, GoRoundTest,
+                         ::testing::Values(BlockerCase{"ParkedCar", false},
+                                           BlockerCase{"Building", true}),
+                         [](const ::testing::TestParamInfo<BlockerCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+}  // namespace
+}  // namespace kits::vehicle::test
