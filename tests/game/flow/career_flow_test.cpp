@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Seats, MissionVehicleCheck,
                          ::testing::Values(SeatCase{"OnFoot", false, false, true},
                                            SeatCase{"OnABike", false, true, true},
                                            SeatCase{"InACar", true, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(CareerFlow, TheRobbersCounterRestartsAtZero) {
     CareerFixture f(0, 0);
