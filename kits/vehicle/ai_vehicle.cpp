@@ -37,14 +37,20 @@ constexpr float kKmhPerMs = 3.6f;
 constexpr float kNodeReachedWithin = 0.5f;
 constexpr int kMostNodesPassedAtOnce = 4;
 // The steering target lies base + perSpeed * speed (m/s) metres ahead, within these bounds.
-constexpr float kLookAheadBase = 4.0f;
-constexpr float kLookAheadPerSpeed = 0.45f;
-constexpr float kLookAheadShortest = 5.0f;
+// Short at a crawl, so a right-angled corner is not cut over the kerb.
+constexpr float kLookAheadBase = 2.0f;
+constexpr float kLookAheadPerSpeed = 0.55f;
+constexpr float kLookAheadShortest = 3.5f;
 constexpr float kLookAheadLongest = 14.0f;
 // A wheelbase for bodies that do not tell theirs, metres.
 constexpr float kUsualWheelbase = 2.6f;
 // Where lanes meet round a bend sharper than this (cosine), the corner is cut off there.
 constexpr float kSharpestMitre = -0.5f;
+// Lanes' corners are shaped from bends of this many degrees; at a right angle the inside
+// one lies at this share of its distance from the path, the outside one at this.
+constexpr float kCornerShapedFrom = 30.0f;
+constexpr float kInsideShareAtRightAngle = 0.7f;
+constexpr float kOutsideShareAtRightAngle = 1.0f;
 
 // Speed: a bend of this many degrees would stop it, but a bend never takes it below this
 // share of its cruise, nor below a crawl of this many m/s.
@@ -216,7 +222,18 @@ Vec3 AIVehicle::lanePoint(const PathNode& node, const PathNode* from, const Path
     if (in2 < 1e-8f || out2 < 1e-8f) return node.position() + in + out;
     // Where the two offset lines meet: round a bend the lane keeps its distance from the path.
     const float c = std::max(glm::dot(in, out) / std::sqrt(in2 * out2), kSharpestMitre);
-    return node.position() + (in + out) / (1.0f + c);
+    Vec3 mitre = (in + out) / (1.0f + c);
+    // Steering for a point ahead cuts a sharp bend, and a car's rear wheels run inside its
+    // front ones: the corner point is drawn in towards the path on the inside of the bend
+    // and pushed out on the outside, so both lanes' cars come round where their lanes lie.
+    const Vec3 turn =
+        flatDir(to->position() - node.position()) - flatDir(node.position() - from->position());
+    const float degrees = std::acos(std::clamp(c, -1.0f, 1.0f)) * kRadToDeg;
+    const float sharpness = clamp01((degrees - kCornerShapedFrom) / (90.0f - kCornerShapedFrom));
+    const float share =
+        glm::dot(mitre, turn) > 0 ? kInsideShareAtRightAngle : kOutsideShareAtRightAngle;
+    mitre *= 1.0f + sharpness * (share - 1.0f);
+    return node.position() + mitre;
 }
 
 PathNode* AIVehicle::peek(PathNode& node, PathNode* cameFrom) const {

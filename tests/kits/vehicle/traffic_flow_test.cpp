@@ -135,3 +135,82 @@ INSTANTIATE_TEST_SUITE_P(Blockers, GoRoundTest,
 
 }  // namespace
 }  // namespace kits::vehicle::test
+
+namespace kits::vehicle::test {
+namespace {
+
+// Every car keeps getting somewhere: the least distance any car drove in a window of time.
+// Also how low any body tipped, how high any wheel stood and how often two bodies touched.
+struct FlowWatch {
+    std::vector<GameObject*> cars;
+    std::vector<Vec3> last;
+    std::vector<float> driven;
+    float slowestWindow = 1e9f;
+    float lowestUpright = 1;
+    float highestWheel = -1;
+    int overlaps = 0;
+
+    void begin() {
+        last.clear();
+        for (GameObject* c : cars)
+            last.push_back(c->transform().position());
+        driven.assign(cars.size(), 0.0f);
+    }
+    void endWindow() {
+        for (float d : driven)
+            slowestWindow = std::min(slowestWindow, d);
+        driven.assign(cars.size(), 0.0f);
+    }
+    void step() {
+        shapes.clear();
+        for (std::size_t i = 0; i < cars.size(); ++i) {
+            const Vec3 at = cars[i]->transform().position();
+            driven[i] += glm::distance(at, last[i]);
+            last[i] = at;
+            lowestUpright = std::min(lowestUpright, glm::dot(cars[i]->transform().up(), axis::up));
+            highestWheel = std::max(highestWheel, StreetTest::highestWheelContact(*cars[i]));
+            shapes.push_back(StreetTest::footprint(*cars[i], 0.05f));
+        }
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            for (std::size_t j = i + 1; j < shapes.size(); ++j)
+                if (glm::distance2(shapes[i][0], shapes[j][0]) < 50.0f &&
+                    StreetTest::overlap(shapes[i], shapes[j]))
+                    ++overlaps;
+    }
+    std::vector<std::array<Vec2, 4>> shapes;
+};
+
+TEST_F(StreetTest, TwelveCarsShareARightAngledTwoWayCornerForMinutes) {
+    // A ring street of four right-angled corners between its pavements.
+    constexpr float kHalfX = 45, kHalfZ = 30;
+    ringStreet(kHalfX, kHalfZ);
+    const std::vector<PathNode*> nodes =
+        layPath(world, rectangle(kHalfX, kHalfZ, 10), streetLayout(true));
+    FlowWatch watch;
+    for (std::size_t i = 0; i < 6; ++i) {
+        // Six each way, spread round the ring.
+        watch.cars.push_back(
+            &trafficCarAt(*nodes[i * 5], AIVehicle::kLaneLeft, AIVehicle::kNextPoint, true));
+        watch.cars.push_back(&trafficCarAt(*nodes[i * 5 + 2], AIVehicle::kLaneRight,
+                                           AIVehicle::kPreviousPoint, true));
+    }
+    runSeconds(2);
+    watch.begin();
+    for (int window = 0; window < 6; ++window) {
+        for (int step = 0; step < 60 * 30; ++step) {
+            world.frame(1.0 / 60);
+            watch.step();
+        }
+        watch.endWindow();
+    }
+    // Three minutes on, all twelve still there, none jammed, none over a kerb or touching.
+    for (GameObject* c : watch.cars)
+        EXPECT_FALSE(c->destroyed());
+    EXPECT_GT(watch.slowestWindow, 150.0f);
+    EXPECT_EQ(watch.overlaps, 0);
+    EXPECT_LT(watch.highestWheel, kOnTheKerb);
+    EXPECT_GT(watch.lowestUpright, 0.95f);
+}
+
+}  // namespace
+}  // namespace kits::vehicle::test
