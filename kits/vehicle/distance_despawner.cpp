@@ -58,6 +58,11 @@ void DistanceDespawner::onFrame() {
 
 void DistanceDespawner::clear() {
     if (mCleared) return;
+    countOff();
+    world().destroy(gameObject());
+}
+
+void DistanceDespawner::countOff() {
     mCleared = true;
     if (TrafficManager* tm = TrafficManager::instance.get()) {
         if (isVehicle())
@@ -65,7 +70,10 @@ void DistanceDespawner::clear() {
         else
             tm->walkerRemoved();
     }
-    world().destroy(gameObject());
+}
+
+void DistanceDespawner::onDestroy() {
+    if (!mCleared && enabled()) countOff();
 }
 
 }  // namespace kits::vehicle
