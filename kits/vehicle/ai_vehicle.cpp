@@ -30,6 +30,8 @@ constexpr int kScanEvery = 5;
 // the second one.
 constexpr float kTurnAboutFrom = 100.0f * kDegToRad;
 constexpr float kTurnAboutUntil = 40.0f * kDegToRad;
+// ... and only while its heading is this far from its lane's.
+constexpr float kTurnAboutHeading = 90.0f * kDegToRad;
 constexpr float kKmhPerMs = 3.6f;
 
 // Lane following: a node counts as reached this close (metres), and a vehicle carried far
@@ -108,12 +110,14 @@ constexpr float kCrawlBrake = 4.0f;
 constexpr float kCrawlThrottleFloor = 0.15f;
 constexpr float kCrawlThrottlePerError = 0.4f;
 
-// Held up by something that is not moving traffic, it waits this long (seconds) before it
-// backs off; behind traffic that has stopped for good, this long. It backs this far
+// Held up by something that is not traffic going its way, it waits this long (seconds)
+// before it backs off; behind traffic going its way it waits for good (the queue moves on,
+// or its head is taken away after its time without progress). It backs this far
 // (metres) or for this long at most, with the wheel this far over, then passes with its
 // line shifted this far aside for this distance, keeping this gap to what it passes.
 constexpr float kBackOffAfter = 2.5f;
-constexpr float kTrafficPatience = 12.0f;
+// Traffic ahead heading within this cosine of its own heading goes its way.
+constexpr float kSameWayAbove = 0.5f;
 constexpr float kBackOffDistance = 3.5f;
 constexpr float kBackOffSeconds = 4.0f;
 constexpr float kBackOffSteer = 0.7f;
@@ -128,6 +132,11 @@ constexpr float kDetourGap = 1.5f;
 constexpr float kAskAhead = 10.0f;
 constexpr float kHardBrake = 6.0f;
 constexpr float kHolderPatience = 5.0f;
+// It looks along at most this many segments of its way, for junctions at most this large.
+constexpr int kJunctionSegmentsAhead = 8;
+// Its nose this far past the line, it is in the junction already.
+constexpr float kAlreadyInBy = 1.0f;
+constexpr float kLargestJunction = 12.0f;
 
 Vec3 flat(Vec3 v) {
     v.y = 0;
@@ -175,11 +184,13 @@ bool isHero(const physics::RaycastHit& hit) {
     return &root == hero || hit.gameObject == hero || root.compareTag("Player");
 }
 
-// Traffic that drives itself: it moves on by itself, so those behind wait.
-bool isMovingTraffic(const physics::RaycastHit& hit) {
+// Traffic ahead going its way: a queue that moves on by itself, so those behind wait.
+bool isQueue(const physics::RaycastHit& hit, const Vec3& forward) {
     if (!hit.gameObject) return false;
-    const auto* ai = hit.gameObject->transform().root().gameObject().getComponent<AIVehicle>();
-    return ai && ai->status == AIVehicle::kTrafficDriven;
+    const GameObject& root = hit.gameObject->transform().root().gameObject();
+    const auto* ai = root.getComponent<AIVehicle>();
+    return ai && ai->status == AIVehicle::kTrafficDriven &&
+           glm::dot(root.transform().forward(), forward) > kSameWayAbove;
 }
 
 struct Segment {
@@ -335,8 +346,13 @@ void AIVehicle::driveTraffic(VehiclePhysics& physics, float dt) {
         backOff(physics, v, dt);
         return;
     }
+    // Facing away from its lane, not merely cutting a corner with the point beside it.
     const Vec3 local = transform().inverseTransformPoint(mTarget);
-    if (!mTurningAbout && std::abs(std::atan2(local.x, local.z)) > kTurnAboutFrom) startTurnAbout();
+    const float heading =
+        std::acos(std::clamp(glm::dot(flatDir(transform().forward()), mLaneDir), -1.0f, 1.0f));
+    if (!mTurningAbout && std::abs(std::atan2(local.x, local.z)) > kTurnAboutFrom &&
+        heading > kTurnAboutHeading)
+        startTurnAbout();
     if (mTurningAbout) {
         turnAbout(physics, v);
         if (mTurningAbout) return;
@@ -498,7 +514,7 @@ void AIVehicle::scanAhead(float speedNow) {
                                    physics::QueryTriggers::Ignore);
     if (hit && isObstacle(*hit, self)) {
         mObstacleGap = hit->distance + kClear;
-        mObstacleIsTraffic = isMovingTraffic(*hit);
+        mObstacleIsTraffic = isQueue(*hit, fwd);
         mObstacleIsHero = isHero(*hit);
     } else if (hit && !isSelf(*hit, self) &&
                (hit->distance + kClear < kWallNear || inLane(hit->point))) {
@@ -665,8 +681,7 @@ void AIVehicle::watchForHoldUp(float v, float dt) {
     }
     const bool heldUp = mBlocked && !mHeldByHero && !mGivingWay && std::abs(v) < kStoppedBelow;
     mStillFor = heldUp ? mStillFor + dt : 0.0f;
-    const float patience = mObstacleIsTraffic ? kTrafficPatience : kBackOffAfter;
-    if (mStillFor < patience) return;
+    if (mObstacleIsTraffic || mStillFor < kBackOffAfter) return;
     mStillFor = 0;
     // Round on the side of the road's middle; a second try goes the other way.
     const float lat = glm::dot(flat(transform().position()) - mPathFrom, mPathRight);
@@ -702,6 +717,7 @@ float AIVehicle::junctionRoom(float v, float dt) {
     const std::vector<Junction>& junctions = map.junctions();
     if (map.generation() != mJunctionGeneration) {
         mHeldJunctions.clear();
+        mWaitingAt = -1;
         mJunctionGeneration = map.generation();
     }
     if (!cur || !nxt || junctions.empty()) return kNone;
@@ -711,7 +727,7 @@ float AIVehicle::junctionRoom(float v, float dt) {
         int id;
         float distance;
     };
-    std::array<Ahead, 8> ahead{};
+    std::array<Ahead, 12> ahead{};
     std::size_t count = 0;
     auto collect = [&](PathNode& a, PathNode& b, float offset) {
         const float length = glm::length(flat(b.position() - a.position()));
@@ -724,15 +740,26 @@ float AIVehicle::junctionRoom(float v, float dt) {
             if (!known && count < ahead.size()) ahead[count++] = {j.junction, d};
         }
     };
+    // Far enough along its way to stop short of any of them.
+    const float reach = v * v / (2.0f * brakeDeceleration) + kAskAhead;
     collect(*cur, *nxt, -mAlong);
-    if (PathNode* after = peek(*nxt, cur)) collect(*nxt, *after, mSegmentLength - mAlong);
+    float offset = mSegmentLength - mAlong;
+    PathNode* from = cur;
+    PathNode* at = nxt;
+    for (int k = 0; k < kJunctionSegmentsAhead && offset < reach + kLargestJunction; ++k) {
+        PathNode* after = peek(*at, from);
+        if (!after || after == cur) break;
+        collect(*at, *after, offset);
+        offset += glm::length(flat(after->position() - at->position()));
+        from = at;
+        at = after;
+    }
     std::sort(ahead.begin(), ahead.begin() + static_cast<std::ptrdiff_t>(count),
               [](const Ahead& x, const Ahead& y) { return x.distance < y.distance; });
 
     const int chain = map.chainOf(*cur);
     const double now = world().time().time;
-    const float reach = v * v / (2.0f * brakeDeceleration) + kAskAhead;
-    std::array<int, 8> wanted{};
+    std::array<int, 12> wanted{};
     std::size_t wantedCount = 0;
     float room = kNone;
     for (std::size_t k = 0; k < count; ++k) {
@@ -741,13 +768,19 @@ float AIVehicle::junctionRoom(float v, float dt) {
         if (d < -(j.radius + mTailDistance)) continue;  // behind it now
         const float stopAt = d - j.radius - noseDistance;
         if (stopAt > reach) break;
-        // Too near to stop short, or already in it: it goes on.
-        const bool committed = stopAt < v * v / (2.0f * kHardBrake) || stopAt < 0.5f;
+        // Too fast to stop short, or already well in it: it goes on. One already giving way
+        // there creeps to its line and waits.
+        const bool waiting = mWaitingAt == ahead[k].id;
+        const bool committed =
+            (!waiting && v > kStoppedBelow && stopAt < v * v / (2.0f * kHardBrake)) ||
+            stopAt < -kAlreadyInBy;
         wanted[wantedCount++] = ahead[k].id;
         if (!map.request(ahead[k].id, this, chain, committed, now)) {
+            mWaitingAt = ahead[k].id;
             room = stopAt;
             break;
         }
+        if (waiting) mWaitingAt = -1;
         // Holding a junction while standing in a queue short of it: let the others go.
         if (stopAt > 0.5f && v < kStoppedBelow) {
             mJunctionStillFor += dt;
@@ -769,6 +802,7 @@ float AIVehicle::junctionRoom(float v, float dt) {
 }
 
 void AIVehicle::releaseJunctions() {
+    mWaitingAt = -1;
     if (mHeldJunctions.empty()) return;
     if (auto* map = world().system<JunctionMap>())
         for (int id : mHeldJunctions)

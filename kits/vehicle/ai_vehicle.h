@@ -172,6 +172,7 @@ class AIVehicle : public engine::Component {
 
     bool mGivingWay = false;
     std::vector<int> mHeldJunctions;
+    int mWaitingAt = -1;
     std::uint32_t mJunctionGeneration = 0;
     float mJunctionStillFor = 0;
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kits/vehicle/junction_map.h"
 #include "street_fixture.h"
 
 namespace kits::vehicle::test {
@@ -210,6 +211,119 @@ TEST_F(StreetTest, TwelveCarsShareARightAngledTwoWayCornerForMinutes) {
     EXPECT_EQ(watch.overlaps, 0);
     EXPECT_LT(watch.highestWheel, kOnTheKerb);
     EXPECT_GT(watch.lowestUpright, 0.95f);
+}
+
+}  // namespace
+}  // namespace kits::vehicle::test
+
+namespace kits::vehicle::test {
+namespace {
+
+TEST_F(StreetTest, JunctionsAreFoundWhereChainsCrossOnceAndForgottenWhenANodeGoes) {
+    // Two chains crossing at (0, 0), a third ending on the first at (0, 30), a fourth
+    // alongside the first never meeting it.
+    PathLayout open = streetLayout();
+    const auto a = layPath(world, straightLine(-40, 40, 10), open);
+    std::vector<Vec3> across, ending, alongside;
+    for (float x = -40; x <= 40; x += 10) {
+        across.push_back({x, 0, 0});
+        alongside.push_back({x + 0.5f, 0, -60});
+    }
+    for (float x = 30; x >= 0; x -= 10)
+        ending.push_back({x, 0, 30});
+    layPath(world, across, open);
+    layPath(world, ending, open);
+    layPath(world, alongside, open);
+    JunctionMap& map = world.ensureSystem<JunctionMap>();
+    ASSERT_EQ(map.junctions().size(), 2u);
+    std::vector<Vec3> centres;
+    for (const Junction& j : map.junctions()) {
+        centres.push_back(j.centre);
+        EXPECT_EQ(j.chains.size(), 2u);
+        EXPECT_NEAR(j.radius, 2 * kStreetLaneWidth + 1, 0.01f);
+    }
+    std::sort(centres.begin(), centres.end(),
+              [](const Vec3& p, const Vec3& q) { return p.z < q.z; });
+    EXPECT_LT(glm::distance(centres[0], Vec3(0, 0, 0)), 0.1f);
+    EXPECT_LT(glm::distance(centres[1], Vec3(0, 0, 30)), 0.1f);
+    // The first chain's segment from z = 0 to 10 knows its crossing at its start, either way.
+    const auto& onSegment = map.on(*a[4], *a[5]);
+    ASSERT_EQ(onSegment.size(), 1u);
+    EXPECT_NEAR(onSegment[0].along, 0.0f, 0.1f);
+    EXPECT_EQ(map.on(*a[5], *a[4]).size(), 1u);
+    // Kept until a node goes.
+    const auto generation = map.generation();
+    map.junctions();
+    EXPECT_EQ(map.generation(), generation);
+    world.destroyImmediate(a[3]->gameObject());
+    world.destroyImmediate(a[4]->gameObject());
+    EXPECT_GT(map.junctions().size(), 0u);
+    EXPECT_GT(map.generation(), generation);
+    EXPECT_EQ(map.junctions().size(), 1u);  // only the one at (0, 30) is left
+}
+
+TEST_F(StreetTest, AJunctionGoesToTheFirstToComeAndItsOwnChainFollows) {
+    const auto a = layPath(world, straightLine(-40, 40, 10), streetLayout());
+    std::vector<Vec3> across;
+    for (float x = -40; x <= 40; x += 10)
+        across.push_back({x, 0, 0});
+    layPath(world, across, streetLayout());
+    JunctionMap& map = world.ensureSystem<JunctionMap>();
+    ASSERT_EQ(map.junctions().size(), 1u);
+    const int one = map.chainOf(*a[0]), other = 1 - one;
+    int p = 0, q = 0, r = 0, s = 0;  // four drivers
+    EXPECT_TRUE(map.request(0, &p, one, false, 1.0));
+    EXPECT_TRUE(map.request(0, &q, one, false, 1.1));  // behind it on the same street
+    EXPECT_FALSE(map.request(0, &r, other, false, 1.2));
+    // Once the cross street waits, its own chain no longer slips in ahead of it.
+    EXPECT_FALSE(map.request(0, &s, one, false, 1.3));
+    // Committed (too near to stop) goes anyway.
+    EXPECT_TRUE(map.request(0, &s, one, true, 1.4));
+    map.release(0, &p);
+    map.release(0, &q);
+    map.release(0, &s);
+    EXPECT_TRUE(map.request(0, &r, other, false, 1.5));
+    EXPECT_TRUE(map.holds(0, &r));
+    // A waiter that stops asking is forgotten.
+    EXPECT_FALSE(map.request(0, &p, one, false, 1.6));
+    map.releaseAll(&r);
+    EXPECT_TRUE(map.request(0, &q, one, false, 5.0));
+}
+
+TEST_F(StreetTest, CarsOnTwoCrossingLoopsGiveWayAndNeverCollideOrLock) {
+    // Two two-way loops crossing each other at four junctions.
+    const auto wide = layPath(world, rectangle(45, 20, 10), streetLayout(true));
+    const auto tall = layPath(world, rectangle(20, 45, 10), streetLayout(true));
+    ASSERT_EQ(world.ensureSystem<JunctionMap>().junctions().size(), 4u);
+    FlowWatch watch;
+    for (const auto* loop : {&wide, &tall})
+        for (std::size_t i = 0; i < 3; ++i) {
+            const std::size_t at = (i * loop->size()) / 3 + 1;
+            watch.cars.push_back(
+                &trafficCarAt(*(*loop)[at], AIVehicle::kLaneLeft, AIVehicle::kNextPoint, true));
+            watch.cars.push_back(&trafficCarAt(*(*loop)[at + 2], AIVehicle::kLaneRight,
+                                               AIVehicle::kPreviousPoint, true));
+        }
+    runSeconds(1);
+    watch.begin();
+    bool gaveWay = false;
+    for (int window = 0; window < 4; ++window) {
+        for (int step = 0; step < 60 * 30; ++step) {
+            world.frame(1.0 / 60);
+            watch.step();
+            for (GameObject* c : watch.cars)
+                gaveWay =
+                    gaveWay || (c->getComponent<AIVehicle>()->givingWay() &&
+                                std::abs(c->getComponent<VehiclePhysics>()->forwardSpeed()) < 0.3f);
+        }
+        watch.endWindow();
+    }
+    EXPECT_TRUE(gaveWay);
+    EXPECT_EQ(watch.overlaps, 0);
+    EXPECT_GT(watch.slowestWindow, 100.0f);
+    EXPECT_GT(watch.lowestUpright, 0.95f);
+    for (GameObject* c : watch.cars)
+        EXPECT_FALSE(c->destroyed());
 }
 
 }  // namespace
