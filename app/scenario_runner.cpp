@@ -129,8 +129,10 @@ bool ScenarioRunner::watched(const Condition& c, std::string& seen) const {
         v = s->offRoad;
     else
         v = s->removed;
-    seen = fmt::format("{} of {}: {:.1f} ({} watched, {} there from the start, {} removed; {})",
-                       c.text, c.subject, v, s->children, s->fromStart, s->removed, s->worst);
+    seen = fmt::format(
+        "{} of {}: {:.1f} ({} watched, {} for 30 s or more, {} there from the start, {} removed; "
+        "{})",
+        c.text, c.subject, v, s->children, s->longWatched, s->fromStart, s->removed, s->worst);
     return compare(v, c.op, c.value);
 }
 

@@ -70,6 +70,7 @@ void ScenarioWatch::sampleHolder(Holder& h, float dt) {
         }
         const Vec3 at = o->transform().position();
         const double step = glm::distance(at, c.last);
+        c.seconds += dt;
         c.travelled += step;
         c.last = at;
         if (dt > 0 && step / dt < kStillSpeed) {
@@ -78,8 +79,17 @@ void ScenarioWatch::sampleHolder(Holder& h, float dt) {
         } else if (dt > 0) {
             c.still = 0;
         }
-        if (glm::dot(o->transform().up(), engine::axis::up) < kTippedUp) c.tipped = true;
-        if (!c.offRoad && !overRoad(*o)) c.offRoad = true;
+        const auto where = [&] {
+            return fmt::format("{} at ({:.0f}, {:.0f}, {:.0f})", o->name(), at.x, at.y, at.z);
+        };
+        if (!c.tipped && glm::dot(o->transform().up(), engine::axis::up) < kTippedUp) {
+            c.tipped = true;
+            c.tippedWhere = where();
+        }
+        if (!c.offRoad && !overRoad(*o)) {
+            c.offRoad = true;
+            c.offRoadWhere = where();
+        }
     }
     if (!holder) return;
     // Newcomers since the last frame.
@@ -100,12 +110,18 @@ std::optional<ScenarioWatch::Summary> ScenarioWatch::summary(const std::string& 
     if (it == mHolders.end()) return std::nullopt;
     Summary s;
     double least = std::numeric_limits<double>::infinity();
-    std::string leastName, stillName;
+    std::string leastName, stillName, tippedName, offRoadName;
     for (const Child& c : it->second.children) {
         ++s.children;
         if (c.removed) ++s.removed;
-        if (c.tipped) ++s.tipped;
-        if (c.offRoad) ++s.offRoad;
+        if (c.tipped) {
+            ++s.tipped;
+            tippedName = c.tippedWhere;
+        }
+        if (c.offRoad) {
+            ++s.offRoad;
+            offRoadName = c.offRoadWhere;
+        }
         const GameObject* o = c.object.get();
         const std::string where = o ? fmt::format("{} at ({:.0f}, {:.0f}, {:.0f})", o->name(),
                                                   c.last.x, c.last.y, c.last.z)
@@ -114,18 +130,20 @@ std::optional<ScenarioWatch::Summary> ScenarioWatch::summary(const std::string& 
             s.longestStill = c.longestStill;
             stillName = where;
         }
-        if (c.fromStart && !c.removed) {
-            ++s.fromStart;
+        if (c.fromStart && !c.removed) ++s.fromStart;
+        if (c.seconds >= kMovedAfter) {
+            ++s.longWatched;
             if (c.travelled < least) {
                 least = c.travelled;
                 leastName = where;
             }
         }
     }
-    s.leastMoved = s.fromStart > 0 ? least : 0;
+    s.leastMoved = s.longWatched > 0 ? least : 0;
+    auto named = [](const std::string& n) { return n.empty() ? std::string("none") : n; };
     s.worst =
-        fmt::format("least moved: {}; longest still: {}", leastName.empty() ? "none" : leastName,
-                    stillName.empty() ? "none" : stillName);
+        fmt::format("least moved: {}; longest still: {}; tipped: {}; off the road: {}",
+                    named(leastName), named(stillName), named(tippedName), named(offRoadName));
     return s;
 }
 

@@ -26,6 +26,8 @@ class ScenarioWatch {
     static constexpr float kStillSpeed = 0.5f;  // m/s
     // Tipped: its up axis leans more than 60 degrees from the vertical.
     static constexpr float kTippedUp = 0.5f;
+    // The least-moved measure looks at children watched at least this long.
+    static constexpr double kMovedAfter = 30;
 
     explicit ScenarioWatch(engine::World& world) : mWorld(world) {}
 
@@ -44,9 +46,10 @@ class ScenarioWatch {
         int tipped = 0;           // ever tipped over
         int offRoad = 0;          // ever over ground that is not road or crossing
         int fromStart = 0;        // there since the watch began and still there
-        double leastMoved = 0;    // metres, the least of those there since the start
+        int longWatched = 0;      // watched kMovedAfter seconds or more, live or not
+        double leastMoved = 0;    // metres, the least of those watched that long
         double longestStill = 0;  // seconds, the longest stand-still of any
-        std::string worst;        // the name and place of the child that set the last two
+        std::string worst;        // the name and place of the children that set the measures
     };
     std::optional<Summary> summary(const std::string& name) const;
 
@@ -55,6 +58,9 @@ class ScenarioWatch {
         engine::Ref<engine::GameObject> object;
         engine::Vec3 last{0};
         double travelled = 0;
+        double seconds = 0;
+        std::string tippedWhere;
+        std::string offRoadWhere;
         double still = 0;
         double longestStill = 0;
         bool fromStart = false;

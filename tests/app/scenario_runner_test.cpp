@@ -322,11 +322,13 @@ expect live vehicles == 5
 expect peak vehicles == 5
 expect children cars == 4
 expect watched cars removed == 1
-expect watched cars least-moved < 0.01
 expect watched cars longest-still >= 3.9
 wait 2
 expect watched cars tipped == 1
 expect watched cars off-road == 1
+expect watched cars least-moved == 0
+wait 25
+expect watched cars least-moved < 0.01
 )");
     EXPECT_TRUE(result.ok()) << out;
     kits::vehicle::TrafficManager::instance.reset();
