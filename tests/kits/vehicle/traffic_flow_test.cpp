@@ -328,3 +328,93 @@ TEST_F(StreetTest, CarsOnTwoCrossingLoopsGiveWayAndNeverCollideOrLock) {
 
 }  // namespace
 }  // namespace kits::vehicle::test
+
+namespace kits::vehicle::test {
+namespace {
+
+struct StuckCase {
+    const char* name;
+    bool heroInTheWay;      // the hero stands in front of it instead of a wall
+    bool despawnerEnabled;  // off for vehicles that are never taken away
+    bool removed;
+};
+
+class StuckTest : public StreetTest, public ::testing::WithParamInterface<StuckCase> {};
+
+TEST_P(StuckTest, NoProgressFor30SecondsTakesTheCarAwayAndCountsItDownOnce) {
+    const StuckCase& sc = GetParam();
+    const auto nodes = layPath(world, straightLine(0, 200, 10), streetLayout());
+    GameObject& c =
+        trafficCarAt(*nodes[2], AIVehicle::kLaneLeft, AIVehicle::kNextPoint, true, VehicleBuild{});
+    const Vec3 at = c.transform().position();
+    c.getComponent<DistanceDespawner>()->setEnabled(sc.despawnerEnabled);
+    if (sc.heroInTheWay) {
+        GameObject& hero = world.createObject("Hero");
+        hero.setTag("Player");
+        hero.transform().setPosition(at + Vec3(0, 0, 6));
+        hero.addComponent<physics::CapsuleCollider>();
+        manager->player = Ref<GameObject>(hero);
+    } else {
+        // Walled in close on every side: it can neither go on, back off nor turn.
+        slab(at + Vec3(0, -1, 3.0f), {4, 3, 0.5f}, "Wall");
+        slab(at + Vec3(0, -1, -3.0f), {4, 3, 0.5f}, "Wall");
+        slab(at + Vec3(1.6f, -1, 0), {0.5f, 3, 6}, "Wall");
+        slab(at + Vec3(-1.6f, -1, 0), {0.5f, 3, 6}, "Wall");
+    }
+    manager->liveVehicles = 3;
+    runSeconds(29);
+    EXPECT_FALSE(c.destroyed()) << sc.name;
+    EXPECT_EQ(manager->liveVehicles, 3) << sc.name;
+    runSeconds(3);
+    EXPECT_EQ(c.destroyed(), sc.removed) << sc.name;
+    runSeconds(10);
+    EXPECT_EQ(manager->liveVehicles, sc.removed ? 2 : 3) << sc.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StuckTest,
+                         ::testing::Values(StuckCase{"WalledIn", false, true, true},
+                                           StuckCase{"HeroInTheWay", true, true, false},
+                                           StuckCase{"NeverDespawned", false, false, false}),
+                         [](const ::testing::TestParamInfo<StuckCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST_F(VehicleTest, BikeFromStandstillAtFullThrottleKeepsBothWheelsDown) {
+    ground();
+    GameObject& b = bike({0, 1.0f, 0}, [] {
+        VehicleBuild build = bikeDefaults();
+        build.traffic = false;
+        build.despawner = false;
+        return build;
+    }());
+    b.getComponent<Seat>()->driving = true;
+    runSeconds(1);
+    auto* drive = b.getComponent<VehiclePhysics>();
+    auto* rv = b.getComponent<physics::RaycastVehicle>();
+    // The front wheel's load at rest, to compare with while it pulls away.
+    int front = 0;
+    while (front < rv->wheelCount() && !rv->wheelSettings(front).front)
+        ++front;
+    ASSERT_LT(front, rv->wheelCount());
+    const float frontAtRest = rv->wheel(front).suspensionForce;
+    drive->drive({1, 0, 0});
+    float worstPitch = 0, lightestFront = 1e9f;
+    int airborneSteps = 0;
+    for (int step = 0; step < 60 * 8; ++step) {
+        world.frame(1.0 / 60);
+        const Vec3 f = b.transform().forward();
+        worstPitch = std::max(worstPitch, std::asin(std::clamp(f.y, -1.0f, 1.0f)) * kRadToDeg);
+        lightestFront = std::min(lightestFront, rv->wheel(front).suspensionForce);
+        for (int w = 0; w < rv->wheelCount(); ++w)
+            airborneSteps += rv->wheel(w).inContact ? 0 : 1;
+    }
+    EXPECT_EQ(airborneSteps, 0);
+    // The suspension squats a few degrees; the front wheel keeps a good share of its load.
+    EXPECT_LT(worstPitch, 6.0f);
+    EXPECT_GT(lightestFront, 0.15f * frontAtRest);
+    EXPECT_GT(uprightness(b), 0.95f);
+    EXPECT_GT(drive->speedKmh(), 60.0f);  // and it still gets going
+}
+
+}  // namespace
+}  // namespace kits::vehicle::test
