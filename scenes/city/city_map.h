@@ -42,10 +42,11 @@ inline constexpr int Ground = game::layers::Ground;            // the land beyon
 inline constexpr int Boundary = game::layers::Boundary;        // invisible walls, ceiling
 }  // namespace city_layer
 
-// The layers walkers' navigation is built from (the boundary, water and nodes stay out).
+// The layers walkers' navigation is built from: the streets and the buildings that stand on
+// them. The land beyond the walls, the river bed, the water, the walls and the nodes stay out.
 inline constexpr unsigned kCityNavigationLayers =
     (1u << city_layer::Road) | (1u << city_layer::Crossing) | (1u << city_layer::Pavement) |
-    (1u << city_layer::Buildings) | (1u << city_layer::Ground);
+    (1u << city_layer::Buildings);
 
 // One street between two junctions' far sides, along its centre line at street level.
 struct StreetLine {
@@ -75,7 +76,7 @@ struct CityMap {
 CityMap buildCityMap(engine::World& world, const CityLayout& layout);
 
 // The shared city: data/city/city.json read with cityLayoutFrom, then built.
-inline constexpr const char* kCityFile = "city/city.json";
+inline constexpr const char* kCityMapFile = "city/city.json";
 CityMap buildSharedCity(engine::World& world);
 
 }  // namespace scenes
