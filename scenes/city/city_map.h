@@ -43,7 +43,9 @@ inline constexpr int Boundary = game::layers::Boundary;        // invisible wall
 }  // namespace city_layer
 
 // The layers walkers' navigation is built from: the streets and the buildings that stand on
-// them. The land beyond the walls, the river bed, the water, the walls and the nodes stay out.
+// them. Street furniture (on the default layer) is left to the walkers' own avoidance: it
+// would double the mesh. The land beyond the walls, the river bed, the water, the walls and
+// the nodes stay out.
 inline constexpr unsigned kCityNavigationLayers =
     (1u << city_layer::Road) | (1u << city_layer::Crossing) | (1u << city_layer::Pavement) |
     (1u << city_layer::Buildings);
