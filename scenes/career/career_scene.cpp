@@ -28,6 +28,7 @@
 #include "scenes/career/hose_rig.h"
 #include "scenes/career/mission_vehicle.h"
 #include "scenes/city/city_map.h"
+#include "scenes/city/traffic_population.h"
 #include "scenes/data_files.h"
 #include "scenes/hero/hero_wardrobe.h"
 #include "scenes/levels/level_loader.h"
@@ -170,6 +171,7 @@ void buildCareerScene(World& world) {
     buildLevels(world, m, data);
     // Money and passers-by along the streets, in every level.
     loadLevelFile(world, "levels/career/streets.json", nullptr);
+    buildTrafficPopulation(world, hero, cameraRig);
     // The hero's way-finding and the fighters' chases walk the street mesh.
     world.ensureSystem<nav::NavigationWorld>();
 }

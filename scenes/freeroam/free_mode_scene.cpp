@@ -24,6 +24,7 @@
 #include "scenes/career/hose_rig.h"
 #include "scenes/career/mission_vehicle.h"
 #include "scenes/city/city_map.h"
+#include "scenes/city/traffic_population.h"
 #include "scenes/data_files.h"
 #include "scenes/freeroam/city_tour.h"
 #include "scenes/freeroam/commercial_break.h"
@@ -176,6 +177,7 @@ void buildFreeRoamScene(World& world) {
     buildMissions(world, m, data, points);
     buildCityTour(world, m, statement);
     loadLevelFile(world, "levels/career/streets.json", nullptr);
+    buildTrafficPopulation(world, hero, cameraRig);
     world.ensureSystem<nav::NavigationWorld>();
     controllerObject.setActive(true);
 }
