@@ -235,6 +235,7 @@ CityMap buildCityMap(World& world, const CityLayout& l) {
 
     Random random(l.seed);
     const auto open = openBlocks(l, random);
+    std::string parkName = "none";
     for (int i = 0; i < l.blocksX; ++i)
         for (int j = 0; j < l.blocksZ; ++j) {
             const Vec3 c = l.blockCentre(i, j);
@@ -244,6 +245,7 @@ CityMap buildCityMap(World& world, const CityLayout& l) {
             const auto at = std::find(open.begin(), open.end(), std::make_pair(i, j));
             if (at == open.begin()) {
                 buildPark(p, l, looks, i, j);
+                parkName = "park" + id(i, j);
                 map.parkCentre = c + Vec3(0, top, 0);
             } else if (at != open.end()) {
                 buildSquare(p, l, looks, i, j);
@@ -317,6 +319,9 @@ CityMap buildCityMap(World& world, const CityLayout& l) {
     settings.geometryLayers = kCityNavigationLayers;
     settings.mesh.cellSize = 0.5f;
     nav.setSettings(settings);
+    world.log().debug("City of {} x {} blocks: {} streets, {} crossings, {} path nodes, park '{}'",
+                      l.blocksX, l.blocksZ, map.streets.size(), map.crossings.size(),
+                      map.pathNodeCount, parkName);
     return map;
 }
 
