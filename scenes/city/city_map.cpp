@@ -317,7 +317,7 @@ CityMap buildCityMap(World& world, const CityLayout& l) {
     auto& nav = world.ensureSystem<nav::NavigationWorld>();
     nav::NavigationSettings settings = nav.settings();
     settings.geometryLayers = kCityNavigationLayers;
-    settings.mesh.cellSize = 0.5f;
+    settings.mesh.cellSize = 0.6f;
     nav.setSettings(settings);
     world.log().debug("City of {} x {} blocks: {} streets, {} crossings, {} path nodes, park '{}'",
                       l.blocksX, l.blocksZ, map.streets.size(), map.crossings.size(),
