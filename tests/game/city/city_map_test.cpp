@@ -121,6 +121,39 @@ struct OutOfRange {
     int CityLayout::*i = nullptr;
 };
 
+// One-way streets are driven the way their line runs, and the park is open ground.
+TEST_F(CityMapTest, OneWayStreetsRunAsTheirNodesAndTheParkIsOpen) {
+    World w;
+    const CityMap map = buildCityMap(w, smallCity(5));
+    settle(w);
+    const auto nodes = w.findComponents<PathNode>();
+    int oneWay = 0;
+    for (const StreetLine& s : map.streets) {
+        if (s.twoWay) continue;
+        ++oneWay;
+        const Vec3 along = glm::normalize(s.to - s.from);
+        const Vec3 mid = (s.from + s.to) * 0.5f;
+        // Some one-way node on this street leads on in the street's direction.
+        bool driven = false;
+        for (PathNode* n : nodes) {
+            const Vec3 a = n->position();
+            const Vec3 b = n->next->position();
+            const Vec3 m = (a + b) * 0.5f;
+            if (n->twoWay() || glm::length(Vec3(m.x - mid.x, 0, m.z - mid.z)) > 15) continue;
+            if (glm::dot(glm::normalize(b - a), along) > 0.99f) driven = true;
+        }
+        EXPECT_TRUE(driven) << s.from.x << " " << s.from.z << " to " << s.to.x << " " << s.to.z;
+    }
+    EXPECT_GT(oneWay, 0);
+    auto& physics = *w.system<physics::PhysicsWorld>();
+    const auto hit =
+        physics.raycast(map.parkCentre + Vec3(0, 50, 0), {0, -1, 0}, 100,
+                        static_cast<int>(kCityNavigationLayers), physics::QueryTriggers::Ignore);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider->gameObject().layer(), city_layer::Pavement)
+        << hit->collider->gameObject().name();
+}
+
 TEST_F(CityMapTest, ValuesOutOfRangeAreBroughtInWithOneLineEach) {
     const OutOfRange cases[] = {
         {"/openBlocks", R"({"openBlocks": 9})", 4, nullptr, &CityLayout::openBlocks},
