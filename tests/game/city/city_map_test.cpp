@@ -270,6 +270,26 @@ TEST_F(CityMapTest, TheWaterCarriesBoatsAndTheHeroSinksToTheBed) {
     EXPECT_NEAR(boat.transform().position().y, map.waterLevel + 0.5f, 0.1f);
     EXPECT_LT(hero.transform().position().y, map.waterLevel - 1);
     EXPECT_GT(hero.transform().position().y, map.bounds.min.y) << "the bed holds him";
+
+    // And he walks out: each slipway runs from the bed up to the quay's top.
+    auto& physics = *w.system<physics::PhysicsWorld>();
+    int slipways = 0;
+    for (Transform* t : map.root->transform().children()) {
+        if (t->gameObject().name() != "slipway") continue;
+        ++slipways;
+        const Vec3 along = t->right() * (t->localScale().x * 0.5f - 0.5f);
+        auto surface = [&](const Vec3& at) {
+            const auto hit =
+                physics.raycast(Vec3(at.x, 20, at.z), {0, -1, 0}, 40, game::layers::WalkableMask,
+                                physics::QueryTriggers::Ignore);
+            return hit ? hit->point.y : -1000.0f;
+        };
+        const float low = surface(t->position() - along);
+        const float high = surface(t->position() + along);
+        EXPECT_LT(low, map.waterLevel - 1.5f);
+        EXPECT_GT(high, 0.2f - 0.4f) << "within a step of the quay";
+    }
+    EXPECT_EQ(slipways, 2);
 }
 
 // Every mission object near the ground stands on a street, crossing or pavement of the
