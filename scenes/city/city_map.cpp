@@ -253,7 +253,13 @@ CityMap buildCityMap(World& world, const CityLayout& l) {
                 buildBuildings(p, l, looks, random, i, j);
             }
         }
-    if (open.empty()) map.parkCentre = l.blockCentre(0, 0) + Vec3(0, top, 0);
+    // Without a park the middle junction is the open ground others can go to.
+    if (open.empty()) map.parkCentre = l.crossing(l.blocksX / 2, l.blocksZ / 2);
+    if (static_cast<int>(open.size()) < l.openBlocks)
+        world.log().warn(
+            "City: {} open blocks asked, {} left open: the rest stand round the "
+            "missions' streets",
+            l.openBlocks, open.size());
     placeStreetProps(world, l, &root.transform());
 
     // Traffic loops on every street, and the paint that shows their lanes.

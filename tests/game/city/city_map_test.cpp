@@ -154,6 +154,21 @@ TEST_F(CityMapTest, OneWayStreetsRunAsTheirNodesAndTheParkIsOpen) {
         << hit->collider->gameObject().name();
 }
 
+// A city too small for blocks away from the missions' streets has no park: one line, and the
+// open ground others are sent to is its middle junction, not a building.
+TEST_F(CityMapTest, ACityWithNoRoomForAParkSaysSoAndPointsAtAJunction) {
+    World w;
+    CityLayout l;
+    l.blocksX = 2;
+    l.blocksZ = 2;
+    const CityMap map = buildCityMap(w, l);
+    int lines = 0;
+    for (const std::string& line : w.log().lines())
+        if (line.find("open blocks asked") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(map.parkCentre, l.crossing(1, 1));
+}
+
 TEST_F(CityMapTest, ValuesOutOfRangeAreBroughtInWithOneLineEach) {
     const OutOfRange cases[] = {
         {"/openBlocks", R"({"openBlocks": 9})", 4, nullptr, &CityLayout::openBlocks},
