@@ -8,8 +8,10 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/raycast_vehicle.h"
+#include "engine/physics/rigid_body.h"
 #include "kits/vehicle/distance_despawner.h"
 #include "kits/vehicle/junction_map.h"
 #include "kits/vehicle/path_node.h"
@@ -106,6 +108,10 @@ constexpr float kShortestMove = 0.6f;
 constexpr float kStoppedBelow = 0.25f;
 constexpr float kWheelsSetWithin = 4.0f;
 constexpr float kCrawlBrake = 4.0f;
+// A corner moving out from the path's line faster than this share of its speed heads for the
+// road's edge; the probes reach this far past the stopping distance.
+constexpr float kOutwardAbove = 0.05f;
+constexpr float kProbeBeyond = 0.2f;
 // At a crawl: the throttle opens from this floor by so much per m/s missing.
 constexpr float kCrawlThrottleFloor = 0.15f;
 constexpr float kCrawlThrottlePerError = 0.4f;
@@ -161,16 +167,27 @@ int otherSide(int laneSide) {
     return laneSide;
 }
 
+// Traffic lives under a holder object, so the hierarchy's root is no vehicle: a hit belongs
+// to the object of the body it struck (or to what it struck, for static things).
+const GameObject* owner(const physics::RaycastHit& hit) {
+    return hit.rigidbody ? &hit.rigidbody->gameObject() : hit.gameObject;
+}
+
+// `o` is `ancestor` or lies below it.
+bool within(const GameObject* o, const GameObject& ancestor) {
+    for (const Transform* t = o ? &o->transform() : nullptr; t; t = t->parent())
+        if (&t->gameObject() == &ancestor) return true;
+    return false;
+}
+
 bool isSelf(const physics::RaycastHit& hit, const GameObject& self) {
-    return hit.gameObject && &hit.gameObject->transform().root().gameObject() == &self;
+    return within(hit.gameObject, self);
 }
 
 bool isObstacle(const physics::RaycastHit& hit, const GameObject& self) {
-    if (!hit.gameObject) return false;
-    const GameObject& root = hit.gameObject->transform().root().gameObject();
-    if (&root == &self) return false;
+    if (!hit.gameObject || isSelf(hit, self)) return false;
     if (hit.rigidbody) return true;
-    for (const GameObject* o : {static_cast<const GameObject*>(hit.gameObject), &root})
+    for (const GameObject* o : {static_cast<const GameObject*>(hit.gameObject), owner(hit)})
         if (o->compareTag("Vehicle") || o->compareTag("Player") || o->compareTag("Human"))
             return true;
     return false;
@@ -179,18 +196,17 @@ bool isObstacle(const physics::RaycastHit& hit, const GameObject& self) {
 bool isHero(const physics::RaycastHit& hit) {
     const TrafficManager* tm = TrafficManager::instance.get();
     const GameObject* hero = tm ? tm->player.get() : nullptr;
-    if (!hit.gameObject) return false;
-    const GameObject& root = hit.gameObject->transform().root().gameObject();
-    return &root == hero || hit.gameObject == hero || root.compareTag("Player");
+    const GameObject* o = owner(hit);
+    if (!o) return false;
+    return (hero && within(hit.gameObject, *hero)) || o->compareTag("Player");
 }
 
 // Traffic ahead going its way: a queue that moves on by itself, so those behind wait.
 bool isQueue(const physics::RaycastHit& hit, const Vec3& forward) {
-    if (!hit.gameObject) return false;
-    const GameObject& root = hit.gameObject->transform().root().gameObject();
-    const auto* ai = root.getComponent<AIVehicle>();
+    const GameObject* o = owner(hit);
+    const auto* ai = o ? o->getComponent<AIVehicle>() : nullptr;
     return ai && ai->status == AIVehicle::kTrafficDriven &&
-           glm::dot(root.transform().forward(), forward) > kSameWayAbove;
+           glm::dot(o->transform().forward(), forward) > kSameWayAbove;
 }
 
 struct Segment {
@@ -502,7 +518,7 @@ void AIVehicle::scanAhead(float speedNow) {
     auto* physics = world().system<physics::PhysicsWorld>();
     if (!physics) return;
     Transform& t = transform();
-    const GameObject& self = t.root().gameObject();
+    const GameObject& self = gameObject();
     const Vec3 fwd = t.forward();
     // Just clear of its own front bumper, at bonnet height.
     constexpr float kClear = 0.1f;
@@ -510,9 +526,27 @@ void AIVehicle::scanAhead(float speedNow) {
         t.position() + fwd * (noseDistance + kScanRadius + kClear) + t.up() * kBonnetHeight;
     const float range =
         std::clamp(kScanBase + kScanPerSpeed * std::abs(speedNow), kScanShortest, kScanLongest);
+    // Something already touching the bumper is not found by the sweep.
+    mTouching.clear();
+    physics->overlapSphere(origin, kScanRadius, mTouching, obstacleLayers,
+                           physics::QueryTriggers::Ignore);
+    for (physics::Collider* c : mTouching) {
+        physics::RaycastHit touch;
+        touch.gameObject = &c->gameObject();
+        touch.rigidbody = c->attachedRigidbody();
+        if (isObstacle(touch, self)) {
+            mObstacleGap = 0;
+            mObstacleIsTraffic = isQueue(touch, fwd);
+            mObstacleIsHero = isHero(touch);
+        } else if (!isSelf(touch, self)) {
+            mWallGap = std::min(mWallGap, kClear);
+        }
+    }
     auto hit = physics->sphereCast(origin, kScanRadius, fwd, range, obstacleLayers,
                                    physics::QueryTriggers::Ignore);
-    if (hit && isObstacle(*hit, self)) {
+    if (mObstacleGap <= 0 || mWallGap <= kClear) {
+        // Touching already.
+    } else if (hit && isObstacle(*hit, self)) {
         mObstacleGap = hit->distance + kClear;
         mObstacleIsTraffic = isQueue(*hit, fwd);
         mObstacleIsHero = isHero(*hit);
@@ -612,7 +646,8 @@ void AIVehicle::turnAbout(VehiclePhysics& physics, float v) {
         return;
     }
     mGearTime += dt;
-    if (!mShiftingGear && mGearTime > kShortestMove && nearEdge(physics, mTurnGear, v)) {
+    if (!mShiftingGear && mGearTime > kShortestMove &&
+        nearEdge(physics, mTurnGear, v, mTurnSide * mTurnGear)) {
         mTurnGear = -mTurnGear;
         mShiftingGear = true;
         mGearTime = 0;
@@ -636,39 +671,64 @@ void AIVehicle::turnAbout(VehiclePhysics& physics, float v) {
     crawl(physics, mTurnGear, crawlSpeed, v, steer);
 }
 
-bool AIVehicle::nearEdge(const VehiclePhysics&, int gear, float v) const {
+bool AIVehicle::nearEdge(const VehiclePhysics& physics, int gear, float v, int wheelSide) const {
     const Transform& t = transform();
     const Vec3 pos = t.position();
     const Vec3 fwd = flatDir(t.forward());
     const Vec3 right = glm::cross(axis::up, fwd);
-    const Vec3 motion = fwd * static_cast<float>(gear);
     const float stopping = kerbMargin + v * v / (2.0f * kCrawlBrake);
-    const float end = gear > 0 ? noseDistance : -mTailDistance;
-    const std::array<Vec3, 3> points = {pos + fwd * end + right * mHalfWidth,
-                                        pos + fwd * end - right * mHalfWidth, pos + fwd * end};
+    // Each corner of the body, and the way it is about to move: round the turning centre
+    // (on the rear axle's line, to the side the wheels point) at full lock, else straight.
+    const physics::RaycastVehicle* rv = physics.raycastVehicle();
+    float rearZ = 0;
+    if (rv && rv->wheelCount() > 0) {
+        rearZ = 1e9f;
+        for (int i = 0; i < rv->wheelCount(); ++i)
+            rearZ = std::min(rearZ, rv->wheelSettings(i).connectionPoint.z);
+    }
+    const float wb = physics.wheelbase() > 0 ? physics.wheelbase() : kUsualWheelbase;
+    const float lock = std::max(physics.settings.maxSteerAngle, 1.0f) * kDegToRad;
+    const Vec3 pivot =
+        pos + fwd * rearZ + right * (wb / std::tan(lock) * static_cast<float>(wheelSide));
+    std::array<Vec3, 4> corners{};
+    std::array<Vec3, 4> ways{};
+    std::size_t n = 0;
+    for (float sz : {noseDistance, -mTailDistance})
+        for (float sx : {mHalfWidth, -mHalfWidth}) {
+            const Vec3 c = pos + fwd * sz + right * sx;
+            Vec3 way = fwd * static_cast<float>(gear);
+            if (wheelSide != 0)
+                way =
+                    flatDir(glm::cross(axis::up, c - pivot) * static_cast<float>(wheelSide * gear));
+            // Only the corners leading the move can meet anything.
+            if (glm::dot(way, c - pos) <= 0) continue;
+            corners[n] = c;
+            ways[n] = way;
+            ++n;
+        }
     // The road's edge as the path tells it.
-    for (const Vec3& p : points) {
-        const float lat = glm::dot(flat(p) - mPathFrom, mPathRight);
-        const bool outward = glm::dot(motion, mPathRight) * (lat >= 0 ? 1.0f : -1.0f) > 0.05f;
-        if (outward && mRoadHalfWidth - std::abs(lat) < stopping) return true;
+    for (std::size_t k = 0; k < n; ++k) {
+        const float lat = glm::dot(flat(corners[k]) - mPathFrom, mPathRight);
+        const bool outward =
+            glm::dot(ways[k], mPathRight) * (lat >= 0 ? 1.0f : -1.0f) > kOutwardAbove;
+        // A corner already past that edge is over a crossing street (or the road is wider
+        // than its lanes tell): only the ground can tell there.
+        const float margin = mRoadHalfWidth - std::abs(lat);
+        if (outward && margin < stopping && margin > 0) return true;
     }
-    // And as the ground tells it: a kerb, a wall or a vehicle just beyond the bumper.
-    auto* physics = world().system<physics::PhysicsWorld>();
-    if (!physics) return false;
-    const GameObject& self = gameObject().transform().root().gameObject();
-    const float y = groundHeight() + kKerbProbeHeight;
-    for (const Vec3& p : points) {
-        const Vec3 from(p.x, y, p.z);
-        if (auto hit = physics->raycast(from, motion, stopping + 0.2f, obstacleLayers,
-                                        physics::QueryTriggers::Ignore);
-            hit && !isSelf(*hit, self))
-            return true;
-        const Vec3 high(p.x, pos.y + kBonnetHeight, p.z);
-        if (auto hit = physics->raycast(high, motion, stopping + 0.2f, obstacleLayers,
-                                        physics::QueryTriggers::Ignore);
-            hit && !isSelf(*hit, self))
-            return true;
-    }
+    // And as the ground tells it: a kerb, a wall or a vehicle just beyond the body.
+    auto* world3d = world().system<physics::PhysicsWorld>();
+    if (!world3d) return false;
+    const GameObject& self = gameObject();
+    const float low = groundHeight() + kKerbProbeHeight;
+    for (std::size_t k = 0; k < n; ++k)
+        for (float y : {low, pos.y + kBonnetHeight}) {
+            const Vec3 from(corners[k].x, y, corners[k].z);
+            if (auto hit = world3d->raycast(from, ways[k], stopping + kProbeBeyond, obstacleLayers,
+                                            physics::QueryTriggers::Ignore);
+                hit && !isSelf(*hit, self))
+                return true;
+        }
     return false;
 }
 
@@ -697,7 +757,7 @@ void AIVehicle::backOff(VehiclePhysics& physics, float v, float dt) {
     mBlocked = true;
     mGivingWay = false;
     const bool far = glm::distance(transform().position(), mManoeuvreFrom) >= kBackOffDistance;
-    if (far || mManoeuvreLeft <= 0 || nearEdge(physics, -1, v)) {
+    if (far || mManoeuvreLeft <= 0 || nearEdge(physics, -1, v, 0)) {
         mManoeuvre = Manoeuvre::Detour;
         mManoeuvreLeft = kDetourLength;
         return;

@@ -27,6 +27,10 @@
 #include "engine/core/ref.h"
 #include "kits/vehicle/progress_watch.h"
 
+namespace engine::physics {
+class Collider;
+}
+
 namespace kits::vehicle {
 
 class PathNode;
@@ -116,7 +120,9 @@ class AIVehicle : public engine::Component {
     // Turning about: forward and backward at full lock until it faces its lane.
     void startTurnAbout();
     void turnAbout(VehiclePhysics& physics, float v);
-    bool nearEdge(const VehiclePhysics& physics, int gear, float v) const;
+    // About to meet the road's edge or anything solid, moving in `gear` with the wheels at
+    // full lock to `wheelSide` (+1 right, -1 left, 0 straight).
+    bool nearEdge(const VehiclePhysics& physics, int gear, float v, int wheelSide) const;
     // The point lies in its lane before the lane bends away.
     bool inLane(const engine::Vec3& point) const;
     // Height of the road under its wheels.
@@ -177,6 +183,7 @@ class AIVehicle : public engine::Component {
     float mJunctionStillFor = 0;
 
     ProgressWatch mProgress;
+    std::vector<engine::physics::Collider*> mTouching;
 };
 
 }  // namespace kits::vehicle

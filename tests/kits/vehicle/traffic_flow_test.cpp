@@ -295,6 +295,8 @@ TEST_F(StreetTest, CarsOnTwoCrossingLoopsGiveWayAndNeverCollideOrLock) {
     const auto wide = layPath(world, rectangle(45, 20, 10), streetLayout(true));
     const auto tall = layPath(world, rectangle(20, 45, 10), streetLayout(true));
     ASSERT_EQ(world.ensureSystem<JunctionMap>().junctions().size(), 4u);
+    // Kept under one holder as the spawner keeps them: each still sees the others as others.
+    GameObject& holder = world.createObject("TrafficVehicles");
     FlowWatch watch;
     for (const auto* loop : {&wide, &tall})
         for (std::size_t i = 0; i < 3; ++i) {
@@ -304,6 +306,8 @@ TEST_F(StreetTest, CarsOnTwoCrossingLoopsGiveWayAndNeverCollideOrLock) {
             watch.cars.push_back(&trafficCarAt(*(*loop)[at + 2], AIVehicle::kLaneRight,
                                                AIVehicle::kPreviousPoint, true));
         }
+    for (GameObject* c : watch.cars)
+        c->transform().setParent(&holder.transform());
     runSeconds(1);
     watch.begin();
     bool gaveWay = false;
