@@ -146,7 +146,8 @@ std::vector<std::pair<int, int>> openBlocks(const CityLayout& l, Random& random)
     return out;
 }
 
-// Zebra crossings on each street leaving a junction, and the centre line of two-way streets.
+// Zebra crossings on each street leaving a junction, the centre line of two-way streets and
+// arrows on one-way ones.
 void paintStreets(Pieces& p, const CityLayout& l, const Looks& looks,
                   const std::vector<StreetLine>& streets, CityMap& map) {
     const float half = l.streetWidth * 0.5f;
@@ -171,13 +172,26 @@ void paintStreets(Pieces& p, const CityLayout& l, const Looks& looks,
                          looks.paint);
             }
         }
-        // The centre line between the crossings of a two-way street.
+        // The centre line between the crossings of a two-way street; arrows the way a one-way
+        // street runs, one in each half of the road.
         const float length = glm::length(s.to - s.from) - 2 * (from + kCrossingDepth);
+        const Vec3 mid = (s.from + s.to) * 0.5f + Vec3(0, 0.012f, 0);
         if (s.twoWay && length > 0) {
-            const Vec3 mid = (s.from + s.to) * 0.5f + Vec3(0, 0.012f, 0);
             paintBox(p, "laneLine", mid,
                      alongX ? Vec3(length, 0.005f, 0.15f) : Vec3(0.15f, 0.005f, length),
                      looks.paint);
+        } else if (!s.twoWay) {
+            // Yaw turns the arrow's length (its local x) onto the street's direction.
+            const float yaw = glm::degrees(std::atan2(-d.z, d.x));
+            for (float side : {-0.25f, 0.25f}) {
+                const Vec3 at = mid + across * (side * l.streetWidth);
+                paintBox(p, "oneWayArrow", at, {3.0f, 0.005f, 0.35f}, looks.paint, yaw);
+                for (float wing : {-45.0f, 45.0f})
+                    paintBox(
+                        p, "oneWayArrow",
+                        at + d * 1.1f - fromEulerDegrees({0, yaw + wing, 0}) * Vec3(0.45f, 0, 0),
+                        {1.2f, 0.005f, 0.35f}, looks.paint, yaw + wing);
+            }
         }
     }
 }

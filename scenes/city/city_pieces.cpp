@@ -46,8 +46,8 @@ void tiledBox(Pieces& p, const std::string& name, const Vec3& centre, const Vec3
 }
 
 GameObject& paintBox(Pieces& p, const std::string& name, const Vec3& centre, const Vec3& size,
-                     const render::MaterialPtr& material) {
-    GameObject& o = placed(p, name, centre, size, 0);
+                     const render::MaterialPtr& material, float yaw) {
+    GameObject& o = placed(p, name, centre, size, yaw);
     o.addComponent<render::MeshRenderer>(p.unitBox, material);
     return o;
 }

@@ -31,7 +31,8 @@ void tiledBox(Pieces& p, const std::string& name, const engine::Vec3& centre,
               float tile = 60);
 // A box that is only drawn (paint, stripes): nothing collides with it.
 engine::GameObject& paintBox(Pieces& p, const std::string& name, const engine::Vec3& centre,
-                             const engine::Vec3& size, const engine::render::MaterialPtr& material);
+                             const engine::Vec3& size, const engine::render::MaterialPtr& material,
+                             float yaw = 0);
 // A static collider that is never drawn (walls round the playable area).
 engine::GameObject& invisibleBox(Pieces& p, const std::string& name, const engine::Vec3& centre,
                                  const engine::Vec3& size, int layer);
