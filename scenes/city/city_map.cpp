@@ -196,9 +196,28 @@ void paintStreets(Pieces& p, const CityLayout& l, const Looks& looks,
     }
 }
 
+// A city wider than this would take seconds to load and its far side would lose float
+// precision; fewer blocks keep it within.
+constexpr float kMaxCitySide = 1200;
+
+CityLayout fitted(const CityLayout& asked, Log& log) {
+    CityLayout l = asked;
+    while (l.span() > kMaxCitySide && l.blocksX > 1)
+        --l.blocksX;
+    while (l.depth() > kMaxCitySide && l.blocksZ > 1)
+        --l.blocksZ;
+    if (l.blocksX != asked.blocksX || l.blocksZ != asked.blocksZ)
+        log.warn(
+            "City: {} x {} blocks would span {:.0f} x {:.0f} m, more than {:.0f}; building {} x {}",
+            asked.blocksX, asked.blocksZ, asked.span(), asked.depth(), kMaxCitySide, l.blocksX,
+            l.blocksZ);
+    return l;
+}
+
 }  // namespace
 
-CityMap buildCityMap(World& world, const CityLayout& l) {
+CityMap buildCityMap(World& world, const CityLayout& asked) {
+    const CityLayout l = fitted(asked, world.log());
     CityMap map;
     GameObject& root = world.createObject("city");
     map.root = &root;

@@ -169,6 +169,20 @@ TEST_F(CityMapTest, ACityWithNoRoomForAParkSaysSoAndPointsAtAJunction) {
     EXPECT_EQ(map.parkCentre, l.crossing(1, 1));
 }
 
+TEST_F(CityMapTest, AnOversizedCityIsBuiltWithFewerBlocksAndOneLine) {
+    World w;
+    CityLayout l;
+    l.blockSize = 500;  // nine blocks of it would be 4.6 km across
+    const CityMap map = buildCityMap(w, l);
+    EXPECT_LE(map.streetArea.size().x, 1200.0f);
+    EXPECT_LE(map.streetArea.size().z, 1200.0f);
+    EXPECT_GE(map.streetArea.size().x, 500.0f) << "as many blocks as fit";
+    int lines = 0;
+    for (const std::string& line : w.log().lines())
+        if (line.find("would span") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1);
+}
+
 TEST_F(CityMapTest, ValuesOutOfRangeAreBroughtInWithOneLineEach) {
     const OutOfRange cases[] = {
         {"/openBlocks", R"({"openBlocks": 9})", 4, nullptr, &CityLayout::openBlocks},
