@@ -143,7 +143,8 @@ namespace {
 // Every car keeps getting somewhere: the least distance any car drove in a window of time.
 // Also how low any body tipped, how high any wheel stood and how often two bodies touched.
 struct FlowWatch {
-    std::vector<GameObject*> cars;
+    // Refs, so a car taken away shows as gone rather than dangling.
+    std::vector<Ref<GameObject>> cars;
     std::vector<Vec3> last;
     std::vector<float> driven;
     float slowestWindow = 1e9f;
@@ -153,8 +154,8 @@ struct FlowWatch {
 
     void begin() {
         last.clear();
-        for (GameObject* c : cars)
-            last.push_back(c->transform().position());
+        for (const Ref<GameObject>& c : cars)
+            last.push_back(c ? c->transform().position() : Vec3(0));
         driven.assign(cars.size(), 0.0f);
     }
     void endWindow() {
@@ -165,6 +166,10 @@ struct FlowWatch {
     void step() {
         shapes.clear();
         for (std::size_t i = 0; i < cars.size(); ++i) {
+            if (!cars[i]) {
+                ++gone;
+                continue;
+            }
             const Vec3 at = cars[i]->transform().position();
             driven[i] += glm::distance(at, last[i]);
             last[i] = at;
@@ -179,6 +184,7 @@ struct FlowWatch {
                     ++overlaps;
     }
     std::vector<std::array<Vec2, 4>> shapes;
+    int gone = 0;  // steps summed over cars no longer there
 };
 
 TEST_F(StreetTest, TwelveCarsShareARightAngledTwoWayCornerForMinutes) {
@@ -205,8 +211,7 @@ TEST_F(StreetTest, TwelveCarsShareARightAngledTwoWayCornerForMinutes) {
         watch.endWindow();
     }
     // Three minutes on, all twelve still there, none jammed, none over a kerb or touching.
-    for (GameObject* c : watch.cars)
-        EXPECT_FALSE(c->destroyed());
+    EXPECT_EQ(watch.gone, 0);
     EXPECT_GT(watch.slowestWindow, 150.0f);
     EXPECT_EQ(watch.overlaps, 0);
     EXPECT_LT(watch.highestWheel, kOnTheKerb);
@@ -306,7 +311,7 @@ TEST_F(StreetTest, CarsOnTwoCrossingLoopsGiveWayAndNeverCollideOrLock) {
             watch.cars.push_back(&trafficCarAt(*(*loop)[at + 2], AIVehicle::kLaneRight,
                                                AIVehicle::kPreviousPoint, true));
         }
-    for (GameObject* c : watch.cars)
+    for (const Ref<GameObject>& c : watch.cars)
         c->transform().setParent(&holder.transform());
     runSeconds(1);
     watch.begin();
@@ -315,10 +320,11 @@ TEST_F(StreetTest, CarsOnTwoCrossingLoopsGiveWayAndNeverCollideOrLock) {
         for (int step = 0; step < 60 * 30; ++step) {
             world.frame(1.0 / 60);
             watch.step();
-            for (GameObject* c : watch.cars)
-                gaveWay =
-                    gaveWay || (c->getComponent<AIVehicle>()->givingWay() &&
-                                std::abs(c->getComponent<VehiclePhysics>()->forwardSpeed()) < 0.3f);
+            for (const Ref<GameObject>& c : watch.cars)
+                if (c)
+                    gaveWay = gaveWay ||
+                              (c->getComponent<AIVehicle>()->givingWay() &&
+                               std::abs(c->getComponent<VehiclePhysics>()->forwardSpeed()) < 0.3f);
         }
         watch.endWindow();
     }
@@ -326,8 +332,7 @@ TEST_F(StreetTest, CarsOnTwoCrossingLoopsGiveWayAndNeverCollideOrLock) {
     EXPECT_EQ(watch.overlaps, 0);
     EXPECT_GT(watch.slowestWindow, 100.0f);
     EXPECT_GT(watch.lowestUpright, 0.95f);
-    for (GameObject* c : watch.cars)
-        EXPECT_FALSE(c->destroyed());
+    EXPECT_EQ(watch.gone, 0);
 }
 
 }  // namespace
@@ -351,6 +356,7 @@ TEST_P(StuckTest, NoProgressFor30SecondsTakesTheCarAwayAndCountsItDownOnce) {
     GameObject& c =
         trafficCarAt(*nodes[2], AIVehicle::kLaneLeft, AIVehicle::kNextPoint, true, VehicleBuild{});
     const Vec3 at = c.transform().position();
+    const Ref<GameObject> alive(c);  // empties once the car is gone
     c.getComponent<DistanceDespawner>()->setEnabled(sc.despawnerEnabled);
     if (sc.heroInTheWay) {
         GameObject& hero = world.createObject("Hero");
@@ -367,10 +373,10 @@ TEST_P(StuckTest, NoProgressFor30SecondsTakesTheCarAwayAndCountsItDownOnce) {
     }
     manager->liveVehicles = 3;
     runSeconds(29);
-    EXPECT_FALSE(c.destroyed()) << sc.name;
+    EXPECT_TRUE(alive.get()) << sc.name;
     EXPECT_EQ(manager->liveVehicles, 3) << sc.name;
     runSeconds(3);
-    EXPECT_EQ(c.destroyed(), sc.removed) << sc.name;
+    EXPECT_EQ(alive.get() == nullptr, sc.removed) << sc.name;
     runSeconds(10);
     EXPECT_EQ(manager->liveVehicles, sc.removed ? 2 : 3) << sc.name;
 }
