@@ -289,7 +289,6 @@ GameObject* CreateAI::CreateEnemyVehicles(PathNode& node) {
         warnNode(node, "stands over nothing: no vehicle is placed on it");
         return nullptr;
     }
-    tm->liveVehicles += 1;
     const engine::Transform* parent = node.transform().parent();
     const std::string parentName = parent ? parent->gameObject().name() : std::string("(none)");
     const std::string parentTag = parent ? parent->gameObject().tag() : std::string();
@@ -298,7 +297,9 @@ GameObject* CreateAI::CreateEnemyVehicles(PathNode& node) {
         world().log().error("{} -- is not tagged Water ({})", parentName, node.gameObject().name());
     GameObject* vehicle = world().templates().create(tm->vehicleTemplates.front(),
                                                      ground->point + Vec3(0, kGroundRise, 0));
+    // Counted only once it is there: an unknown template leaves the books as they were.
     if (!vehicle) return nullptr;
+    tm->liveVehicles += 1;
     vehicle->setName("AIVehicle_Enemy");
     neverDespawn(*vehicle);
     if (auto* ai = vehicle->getComponent<AIVehicle>())

@@ -414,6 +414,11 @@ TEST_F(SpawnerTest, ABoatOnAWaterPathIsNeverDespawnedAndCountsOnce) {
     EXPECT_NE(s.CreateEnemyVehicles(street), nullptr);
     EXPECT_TRUE(world.log().contains("(none) -- is not tagged Water (PathNode1)"));
     EXPECT_EQ(manager->liveVehicles, 2);
+
+    // A template that is not there makes no vehicle and counts none.
+    manager->vehicleTemplates = {"Hovercraft"};
+    EXPECT_EQ(s.CreateEnemyVehicles(n), nullptr);
+    EXPECT_EQ(manager->liveVehicles, 2);
 }
 
 TEST_F(SpawnerTest, AVehicleAtAMarkerIsParkedOffWithTheMarkersTurn) {
