@@ -352,8 +352,12 @@ void AIVehicle::driveTraffic(VehiclePhysics& physics, float dt) {
         nextNode = Ref<PathNode>(nxt);
     }
     if (!cur || !nxt) {
+        // Nowhere to go: it waits braked (and is taken away if that lasts).
         physics.drive({0, 1, 0});
         mDesired = 0;
+        mTurningAbout = false;
+        mManoeuvre = Manoeuvre::None;
+        releaseJunctions();
         return;
     }
     const float v = physics.forwardSpeed();
