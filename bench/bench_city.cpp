@@ -168,6 +168,8 @@ void BM_FreeRoamCityFrame(benchmark::State& state) {
     for (auto* v : {&frameMs, &rawMs, &crowdMs, &bulletMs, &imguiMs})
         v->reserve(n);
     std::uint64_t allocations = 0;
+    int fewestVehicles = books ? books->liveVehicles : 0,
+        fewestWalkers = books ? books->liveWalkers : 0;
     for (auto _ : state) {
         const std::uint64_t before = bench::allocationCount();
         auto t = Clock::now();
@@ -185,6 +187,10 @@ void BM_FreeRoamCityFrame(benchmark::State& state) {
         raw.frame(hudNodes, static_cast<float>(kFrame));
         imguiMs.push_back(since(t));
         rawMs.push_back(bulletMs.back() + crowdMs.back() + imguiMs.back());
+        if (books) {
+            fewestVehicles = std::min(fewestVehicles, books->liveVehicles);
+            fewestWalkers = std::min(fewestWalkers, books->liveWalkers);
+        }
     }
 
     const auto* tm = kits::vehicle::TrafficManager::instance.get();
@@ -202,6 +208,8 @@ void BM_FreeRoamCityFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["vehicles_filled"] = filledVehicles;
+    state.counters["vehicles_fewest"] = fewestVehicles;
+    state.counters["walkers_fewest"] = fewestWalkers;
     state.counters["vehicles"] = tm ? tm->liveVehicles : 0;
     state.counters["walkers"] = tm ? tm->liveWalkers : 0;
     state.counters["agents_on_mesh"] = navWorld.agentsOnMesh();
