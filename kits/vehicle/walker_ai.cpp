@@ -149,10 +149,10 @@ bool WalkerAI::dodgeVehicles(nav::NavMeshAgent& a, float dt) {
     physics->overlapSphere(me, dangerDistance, mNear, physics::kAllLayers,
                            physics::QueryTriggers::Ignore);
     for (physics::Collider* c : mNear) {
-        GameObject& root = c->transform().root().gameObject();
-        if (!root.compareTag("Vehicle")) continue;
-        const physics::RigidBody* body = root.getComponent<physics::RigidBody>();
-        if (!body) continue;
+        // The body it belongs to: traffic hangs under a holder, so not the hierarchy's root.
+        const physics::RigidBody* body = c->attachedRigidbody();
+        if (!body || !body->gameObject().compareTag("Vehicle")) continue;
+        const GameObject& root = body->gameObject();
         Vec3 v = body->velocity();
         v.y = 0;
         const float speed = glm::length(v);

@@ -38,8 +38,12 @@ TEST_F(KickTest, TheHeroCarriesTheKick) {
     EXPECT_NE(sphere->getComponent<game::world::kickhit>(), nullptr);
 }
 
-TEST_F(KickTest, AKickedCarLosesItsDriverAndFlies) {
-    GameObject& car = s.world.createObject("Taxi");
+// Traffic the spawner places hangs under a holder object; a car on its own is the root.
+class KickedCarTest : public KickTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KickedCarTest, AKickedCarLosesItsDriverAndFlies) {
+    Transform* holder = GetParam() ? &s.world.createObject("TrafficVehicles").transform() : nullptr;
+    GameObject& car = s.world.createObject("Taxi", holder);
     car.transform().setPosition(Vec3(0, 0.8f, 3.2f));
     kits::vehicle::buildCar(car);
     s.run(0.5);
@@ -65,6 +69,9 @@ TEST_F(KickTest, AKickedCarLosesItsDriverAndFlies) {
                      .getComponent<physics::SphereCollider>()
                      ->enabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(Placement, KickedCarTest, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? "UnderAHolder" : "OnItsOwn"; });
 
 TEST_F(KickTest, OnlyTheLastWalkerKickedIsTakenAway) {
     GameObject& first = walker(Vec3(0.5f, 0, 2));

@@ -159,7 +159,9 @@ TEST_F(StreetWalkerTest, StepsBackFromACarComingAtIt) {
     ai->points = {{0, 0.05f, 1}, {0, 0.05f, -1}};
     runSeconds(0.5);
     // A car drives down the road at 30 km/h, straight at the walker on the crossing.
-    GameObject& car = world.createObject("Car");
+    // Under a holder, as the spawner leaves traffic.
+    GameObject& holder = world.createObject("TrafficVehicles");
+    GameObject& car = world.createObject("Car", &holder.transform());
     car.setTag("Vehicle");
     car.transform().setPosition({0, 0.8f, -25});
     car.addComponent<physics::BoxCollider>().setSize({1.8f, 1, 4.2f});
