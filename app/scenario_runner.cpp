@@ -17,6 +17,7 @@
 #include "engine/input/script_input.h"
 #include "game/frontend/quality_check.h"
 #include "game/world/defeatable.h"
+#include "kits/vehicle/traffic_manager.h"
 
 namespace app {
 
@@ -27,9 +28,15 @@ ScenarioRunner::ScenarioRunner(engine::World& world, double frameTime,
                                std::function<bool(const std::string&)> screenshot)
     : mWorld(world),
       mFrameTime(frameTime),
-      mAdvance(std::move(advanceFrame)),
       mScreenshot(std::move(screenshot)),
-      mStopRequested([] { return interrupted(); }) {}
+      mStopRequested([] { return interrupted(); }),
+      mWatch(world) {
+    // Every frame a step runs is one the watch sees.
+    mAdvance = [this, frame = std::move(advanceFrame)] {
+        frame();
+        mWatch.sample(mWorld.time().deltaTime);
+    };
+}
 
 void ScenarioRunner::setStopCheck(std::function<bool()> stopRequested) {
     mStopRequested = std::move(stopRequested);
@@ -89,6 +96,30 @@ bool ScenarioRunner::aliveOrDead(const Condition& c, std::string& seen) const {
     return dead == (c.kind == Condition::Kind::Dead);
 }
 
+bool ScenarioRunner::watched(const Condition& c, std::string& seen) const {
+    const auto s = mWatch.summary(c.subject);
+    if (!s) {
+        seen = fmt::format("{} is not watched (a watch step comes first)", c.subject);
+        return false;
+    }
+    double v = 0;
+    if (c.text == "least-moved")
+        v = s->leastMoved;
+    else if (c.text == "longest-still")
+        v = s->longestStill;
+    else if (c.text == "tipped")
+        v = s->tipped;
+    else if (c.text == "off-road")
+        v = s->offRoad;
+    else
+        v = s->removed;
+    seen = fmt::format(
+        "{} of {}: {:.1f} ({} watched, {} for 30 s or more, {} there from the start, {} removed; "
+        "{})",
+        c.text, c.subject, v, s->children, s->longWatched, s->fromStart, s->removed, s->worst);
+    return compare(v, c.op, c.value);
+}
+
 bool ScenarioRunner::holds(const Condition& c, std::uint64_t logFrom, std::string& seen) const {
     using K = Condition::Kind;
     switch (c.kind) {
@@ -104,6 +135,36 @@ bool ScenarioRunner::holds(const Condition& c, std::uint64_t logFrom, std::strin
         case K::Alive:
         case K::Dead:
             return aliveOrDead(c, seen);
+        case K::Children: {
+            GameObject* o = resolve(c.subject);
+            if (!o) {
+                seen = fmt::format("no object {}", c.subject);
+                return false;
+            }
+            std::size_t n = 0;
+            for (std::size_t i = 0; i < o->transform().childCount(); ++i)
+                if (o->transform().child(i).gameObject().activeInHierarchy()) ++n;
+            seen = fmt::format("{} has {} active child{}", c.subject, n, n == 1 ? "" : "ren");
+            return compare(static_cast<double>(n), c.op, c.value);
+        }
+        case K::Live: {
+            const auto* tm = kits::vehicle::TrafficManager::instance.get();
+            if (!tm) {
+                seen = "no traffic manager";
+                return false;
+            }
+            const int n = c.subject == "vehicles" ? tm->liveVehicles : tm->liveWalkers;
+            seen = fmt::format("{} live {} (limit {})", n, c.subject,
+                               c.subject == "vehicles" ? tm->vehicleLimit : tm->walkerLimit);
+            return compare(n, c.op, c.value);
+        }
+        case K::Peak: {
+            const int n = c.subject == "vehicles" ? mWatch.peakVehicles() : mWatch.peakWalkers();
+            seen = fmt::format("at most {} live {} so far", n, c.subject);
+            return compare(n, c.op, c.value);
+        }
+        case K::Watched:
+            return watched(c, seen);
         case K::Count: {
             const auto n = mWorld.findAllWithTag(c.subject).size();
             seen = fmt::format("{} active object{} tagged {}", n, n == 1 ? "" : "s", c.subject);
@@ -274,6 +335,12 @@ std::string ScenarioRunner::perform(const Step& s) {
         case K::Lift:
         case K::Drag:
             return performTouch(s);
+        case K::Watch: {
+            GameObject* o = resolve(s.a);
+            if (!o) return fmt::format("no object {}", s.a);
+            mWatch.watch(*o, s.a);
+            return {};
+        }
         case K::Focus:
             // What the window says when another window or the phone's home screen takes over.
             mWorld.ensureSystem<engine::input::Input>().feedEvent(

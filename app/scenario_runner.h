@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/scenario_script.h"
+#include "app/scenario_watch.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 
@@ -69,6 +70,7 @@ class ScenarioRunner {
     // look at lines from `logFrom` on.
     bool holds(const Condition& c, std::uint64_t logFrom, std::string& seen) const;
     bool aliveOrDead(const Condition& c, std::string& seen) const;
+    bool watched(const Condition& c, std::string& seen) const;
     long framesFor(double seconds) const;
     // Runs one frame, unless a stop was asked for: then false.
     bool advance();
@@ -94,6 +96,7 @@ class ScenarioRunner {
     std::int64_t mNextFinger = 1000;
     TouchInjector mTouch;
     ReplayRecorder* mRecorder = nullptr;
+    ScenarioWatch mWatch;
 };
 
 }  // namespace app

@@ -1,8 +1,10 @@
 #include "app/scenario_script.h"
 
 #include <fmt/format.h>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <span>
 
 #include "engine/core/calendar_date.h"
@@ -203,6 +205,41 @@ bool parseCondition(const std::vector<Token>& t, std::size_t from, std::size_t t
             t[from + 1].text.starts_with("tag:") ? t[from + 1].text.substr(4) : t[from + 1].text;
         return opValue(from + 2);
     }
+    if (kind == "children") {
+        if (!need(4, "children OBJECT OP N")) return false;
+        c.kind = Condition::Kind::Children;
+        c.subject = t[from + 1].text;
+        return opValue(from + 2);
+    }
+    if (kind == "live" || kind == "peak") {
+        if (!need(4, kind == "live" ? "live vehicles|walkers OP N" : "peak vehicles|walkers OP N"))
+            return false;
+        if (t[from + 1].text != "vehicles" && t[from + 1].text != "walkers") {
+            error = fmt::format("'{}' counts vehicles or walkers, not '{}'", kind,
+                                shortened(t[from + 1].text));
+            return false;
+        }
+        c.kind = kind == "live" ? Condition::Kind::Live : Condition::Kind::Peak;
+        c.subject = t[from + 1].text;
+        return opValue(from + 2);
+    }
+    if (kind == "watched") {
+        if (!need(5, "watched OBJECT least-moved|longest-still|tipped|off-road|removed OP VALUE"))
+            return false;
+        static constexpr const char* kMeasures[] = {"least-moved", "longest-still", "tipped",
+                                                    "off-road", "removed"};
+        const std::string& m = t[from + 2].text;
+        if (std::find(std::begin(kMeasures), std::end(kMeasures), m) == std::end(kMeasures)) {
+            error = fmt::format(
+                "'{}' is not a measure (least-moved longest-still tipped off-road removed)",
+                shortened(m));
+            return false;
+        }
+        c.kind = Condition::Kind::Watched;
+        c.subject = t[from + 1].text;
+        c.text = m;
+        return opValue(from + 3);
+    }
     if (kind == "text" || kind == "state") {
         if (!need(3, kind == "text" ? "text OBJECT \"TEXT\"" : "state OBJECT \"NAME\""))
             return false;
@@ -284,6 +321,12 @@ bool parseStep(const std::vector<Token>& t, Step& s, std::string& error) {
         if (!seconds(t[1].text, "a frame time", s.number)) return false;
         if (s.number > 1) error = "a frame time is at most 1 s (0 turns it off)";
         return error.empty();
+    }
+    if (verb == "watch") {
+        s.kind = K::Watch;
+        if (!need(2, "watch OBJECT")) return false;
+        s.a = t[1].text;
+        return true;
     }
     if (verb == "today") {
         s.kind = K::Today;

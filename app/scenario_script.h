@@ -8,10 +8,13 @@
 //   place OBJECT at OBJECT2 | mark OBJECT | screenshot FILE
 //   touch OBJECT | lift OBJECT | drag OBJECT DX DY [SECONDS] | today YYYY-MM-DD
 //   focus off|on (the window loses or regains the player's attention)
+//   watch OBJECT (from now on, follows the children of OBJECT every frame)
 // CONDITION: log "TEXT" | pref KEY OP VALUE | fill OBJECT OP VALUE | active OBJECT
 //   | inactive OBJECT | text OBJECT "TEXT" | moved OBJECT OP METRES | scene NAME
 //   | state OBJECT "NAME" (its animator plays, or fades into, that state)
-//   | alive OBJECT | dead OBJECT | count TAG OP N
+//   | alive OBJECT | dead OBJECT | count TAG OP N | children OBJECT OP N
+//   | live vehicles|walkers OP N | peak vehicles|walkers OP N (the traffic manager's counts)
+//   | watched OBJECT least-moved|longest-still|tipped|off-road|removed OP VALUE
 // OP: == != < <= > >=
 // ';' separates steps on one line; "repeat N" before them runs the rest of the line N times.
 // Times are bounded: no wait or time limit is negative or longer than kMaxScenarioSeconds.
@@ -48,10 +51,15 @@ struct Condition {
         Dead,
         Count,
         Audio,  // the level the audio output plays at, 0 while muted
-        Render  // the width the 3D scene is drawn at, in percent of the screen's
+        Render,  // the width the 3D scene is drawn at, in percent of the screen's
+        Children,
+        Live,
+        Peak,
+        Watched
     } kind;
     std::string subject;  // object, key, tag or scene name; the text of a log condition
-    std::string text;     // the expected text of a text condition, the state of a state one
+    std::string text;     // the expected text of a text condition, the state of a state one,
+                          // the measure of a watched one
     Compare op = Compare::Equal;
     double value = 0;
 };
@@ -79,6 +87,7 @@ struct Step {
         Today,
         Focus,
         FrameTime,
+        Watch,
         Repeat
     } kind;
     int line = 0;

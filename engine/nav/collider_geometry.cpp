@@ -53,21 +53,31 @@ void addShape(const physics::Collider& c, NavMeshGeometry& out) {
     }
 }
 
-void addIfStatic(const physics::Collider& c, std::uint32_t layers, NavMeshGeometry& out) {
+NavArea areaOfLayer(int layer, const std::vector<LayerArea>& areas) {
+    for (const LayerArea& a : areas)
+        if (a.layer == layer) return a.area;
+    return NavArea::Ground;
+}
+
+void addIfStatic(const physics::Collider& c, std::uint32_t layers,
+                 const std::vector<LayerArea>& areas, NavMeshGeometry& out) {
     const int layer = c.gameObject().layer();
     if (layer < 0 || layer > 31 || !((layers >> layer) & 1u)) return;
     if (movesWithABody(c)) return;
+    const std::size_t first = out.triangleCount();
     addShape(c, out);
+    out.markArea(first, areaOfLayer(layer, areas));
 }
 
 }  // namespace
 
-void gatherStaticColliders(World& world, std::uint32_t layers, NavMeshGeometry& out) {
+void gatherStaticColliders(World& world, std::uint32_t layers, const std::vector<LayerArea>& areas,
+                           NavMeshGeometry& out) {
     // Walked by hand: the object list may hold empty slots while a scene is being replaced.
     for (const auto& object : world.objects()) {
         if (!object || object->destroyed() || !object->activeInHierarchy()) continue;
         for (physics::Collider* c : object->getComponents<physics::Collider>())
-            if (c->isActiveAndEnabled() && !c->isTrigger()) addIfStatic(*c, layers, out);
+            if (c->isActiveAndEnabled() && !c->isTrigger()) addIfStatic(*c, layers, areas, out);
     }
 }
 

@@ -14,9 +14,10 @@
 
 namespace engine::nav {
 
-// Polygon flags and areas of our meshes: every polygon is one walkable kind of ground.
-constexpr unsigned short kWalkableFlag = 0x01;
-constexpr unsigned char kGroundArea = 0;
+// A polygon's Detour area is its NavArea and its flags the matching area bit, so a query
+// filter's include flags are an area mask. Recast marks a walkable span with the NavArea
+// plus one (0 is Recast's unwalkable), so a higher area wins where spans merge.
+constexpr unsigned char kRecastAreaBase = 1;
 // Search nodes of a query: enough for a path across a city grid.
 constexpr int kQueryNodes = 4096;
 

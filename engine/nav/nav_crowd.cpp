@@ -49,8 +49,10 @@ void NavigationWorld::Impl::makeCrowd(int newCapacity, float newRadius) {
         world.log().error("Navigation crowd could not start for {} agents", capacity);
         return;
     }
-    crowd->getEditableFilter(0)->setIncludeFlags(kWalkableFlag);
-    crowd->getEditableFilter(0)->setExcludeFlags(0);
+    for (std::size_t i = 0; i < filterMasks.size(); ++i) {
+        crowd->getEditableFilter(static_cast<int>(i))->setIncludeFlags(filterMasks[i]);
+        crowd->getEditableFilter(static_cast<int>(i))->setExcludeFlags(0);
+    }
     dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
     avoid.velBias = 0.5f;
     avoid.adaptiveDivs = 7;
@@ -65,20 +67,42 @@ void NavigationWorld::Impl::makeCrowd(int newCapacity, float newRadius) {
     }
 }
 
+int NavigationWorld::Impl::filterFor(NavAreaMask areas) {
+    for (std::size_t i = 0; i < filterMasks.size(); ++i)
+        if (filterMasks[i] == areas) return static_cast<int>(i);
+    if (filterMasks.size() >= DT_CROWD_MAX_QUERY_FILTER_TYPE) {
+        if (!warnedFilters)
+            world.log().warn("Navigation: more than {} area masks; the rest walk everywhere",
+                             DT_CROWD_MAX_QUERY_FILTER_TYPE);
+        warnedFilters = true;
+        return 0;
+    }
+    filterMasks.push_back(areas);
+    const int index = static_cast<int>(filterMasks.size() - 1);
+    if (crowd) {
+        crowd->getEditableFilter(index)->setIncludeFlags(areas);
+        crowd->getEditableFilter(index)->setExcludeFlags(0);
+    }
+    return index;
+}
+
 std::optional<Vec3> NavigationWorld::Impl::nearestOnMesh(const Vec3& at, float reach,
-                                                         dtPolyRef* ref) const {
+                                                         dtPolyRef* ref, NavAreaMask areas) const {
     if (!mesh || !std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z))
         return std::nullopt;
     const Vec3 extents(reach, reach, reach);
     Vec3 nearest(0.0f);
     *ref = 0;
     const auto& m = mesh->impl();
-    m.query->findNearestPoly(toDetour(at), toDetour(extents), &m.filter, ref, &nearest.x);
+    dtQueryFilter filter;
+    filter.setIncludeFlags(areas);
+    filter.setExcludeFlags(0);
+    m.query->findNearestPoly(toDetour(at), toDetour(extents), &filter, ref, &nearest.x);
     if (!*ref) return std::nullopt;
     return nearest;
 }
 
-dtCrowdAgentParams NavigationWorld::Impl::params(const NavMeshAgent& a) const {
+dtCrowdAgentParams NavigationWorld::Impl::params(const NavMeshAgent& a) {
     dtCrowdAgentParams p{};
     p.radius = a.mRadius;
     p.height = a.mHeight;
@@ -92,7 +116,7 @@ dtCrowdAgentParams NavigationWorld::Impl::params(const NavMeshAgent& a) const {
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                     DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = 0;
-    p.queryFilterType = 0;
+    p.queryFilterType = static_cast<unsigned char>(filterFor(a.mAreaMask));
     p.userData = const_cast<NavMeshAgent*>(&a);
     return p;
 }
@@ -101,7 +125,7 @@ bool NavigationWorld::Impl::place(NavMeshAgent& a, const Vec3& at) {
     a.mCrowdIndex = -1;
     if (!crowd) return false;
     dtPolyRef ref = 0;
-    const auto onMesh = nearestOnMesh(at, settings.placementDistance, &ref);
+    const auto onMesh = nearestOnMesh(at, settings.placementDistance, &ref, a.mAreaMask);
     if (!onMesh) {
         // Remember where it was refused, so it is tried again only once it has been moved.
         a.mWritten = a.transform().position();
@@ -122,7 +146,7 @@ void NavigationWorld::Impl::unplace(NavMeshAgent& a) {
 
 void NavigationWorld::Impl::request(NavMeshAgent& a) {
     dtPolyRef ref = 0;
-    const auto target = nearestOnMesh(a.mDestination, 0.1f, &ref);
+    const auto target = nearestOnMesh(a.mDestination, 0.1f, &ref, a.mAreaMask);
     if (target && crowd->requestMoveTarget(a.mCrowdIndex, ref, toDetour(*target))) {
         a.mPathPending = true;
         a.mPathKnown = false;
@@ -276,7 +300,7 @@ bool NavigationWorld::agentSetDestination(NavMeshAgent& a, const Vec3& target) {
         return false;
     }
     dtPolyRef ref = 0;
-    const auto onMesh = m.nearestOnMesh(target, m.settings.placementDistance, &ref);
+    const auto onMesh = m.nearestOnMesh(target, m.settings.placementDistance, &ref, a.mAreaMask);
     if (!onMesh) return false;
     a.mDestination = *onMesh;
     a.mHasDestination = true;
@@ -304,7 +328,7 @@ bool NavigationWorld::agentWarp(NavMeshAgent& a, const Vec3& position) {
     m.ensureMesh();
     if (!m.crowd) return false;
     dtPolyRef ref = 0;
-    if (!m.nearestOnMesh(position, m.settings.placementDistance, &ref)) return false;
+    if (!m.nearestOnMesh(position, m.settings.placementDistance, &ref, a.mAreaMask)) return false;
     agentResetPath(a);
     m.unplace(a);
     return m.place(a, position);

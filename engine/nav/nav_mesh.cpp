@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -74,6 +75,15 @@ std::string NavMeshSettings::validate() const {
 void NavMeshGeometry::clear() {
     vertices.clear();
     indices.clear();
+    areas.clear();
+}
+
+void NavMeshGeometry::markArea(std::size_t firstTriangle, NavArea area) {
+    const std::size_t count = triangleCount();
+    if (firstTriangle >= count) return;
+    if (area == NavArea::Ground && areas.size() <= firstTriangle) return;
+    areas.resize(count, NavArea::Ground);
+    std::fill(areas.begin() + static_cast<std::ptrdiff_t>(firstTriangle), areas.end(), area);
 }
 
 void NavMeshGeometry::addTriangles(std::span<const Vec3> localVertices,
@@ -165,6 +175,11 @@ std::string NavMeshGeometry::validate() const {
                                vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i)
         if (!finite(vertices[i])) return fmt::format("vertex {} is not a finite number", i);
+    if (areas.size() > triangleCount())
+        return fmt::format("{} areas for {} triangles", areas.size(), triangleCount());
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        if (static_cast<int>(areas[i]) >= kNavAreaCount)
+            return fmt::format("triangle {} has no such area ({})", i, static_cast<int>(areas[i]));
     return {};
 }
 
@@ -174,6 +189,9 @@ std::uint64_t NavMeshGeometry::contentHash() const {
     h.bytes(counts, sizeof counts);
     if (!vertices.empty()) h.bytes(vertices.data(), vertices.size() * sizeof(Vec3));
     if (!indices.empty()) h.bytes(indices.data(), indices.size() * sizeof(std::uint32_t));
+    // Plain ground hashes as before, so meshes without areas keep their keys.
+    if (std::any_of(areas.begin(), areas.end(), [](NavArea a) { return a != NavArea::Ground; }))
+        h.bytes(areas.data(), areas.size() * sizeof(NavArea));
     return h.h;
 }
 
@@ -207,7 +225,7 @@ std::unique_ptr<NavMesh> NavMesh::fromData(std::shared_ptr<const Data> data, std
     }
     if (dtStatusFailed(impl->query->init(impl->mesh.get(), kQueryNodes)))
         return fail("navigation query could not start");
-    impl->filter.setIncludeFlags(kWalkableFlag);
+    impl->filter.setIncludeFlags(kAllNavAreas);
     impl->filter.setExcludeFlags(0);
     impl->data = std::move(data);
     return std::unique_ptr<NavMesh>(new NavMesh(std::move(impl)));
@@ -236,21 +254,32 @@ std::uint64_t NavMesh::tileHash() const {
     return h.h;
 }
 
-std::optional<Vec3> NavMesh::samplePosition(const Vec3& point, float maxDistance) const {
+// Detour polygon flags are area bits, so a filter's include flags are an area mask.
+static dtQueryFilter areaFilter(NavAreaMask areas) {
+    dtQueryFilter f;
+    f.setIncludeFlags(areas);
+    f.setExcludeFlags(0);
+    return f;
+}
+
+std::optional<Vec3> NavMesh::samplePosition(const Vec3& point, float maxDistance,
+                                            NavAreaMask areas) const {
     if (!finite(point) || !std::isfinite(maxDistance) || maxDistance < 0) return std::nullopt;
     // A search box must have some size, even for a point exactly on the surface.
     const float r = std::max(maxDistance, 1e-3f);
     const Vec3 extents(r, r, r);
     dtPolyRef ref = 0;
     Vec3 nearest(0.0f);
-    mImpl->query->findNearestPoly(toDetour(point), toDetour(extents), &mImpl->filter, &ref,
-                                  &nearest.x);
+    const dtQueryFilter filter = areaFilter(areas);
+    mImpl->query->findNearestPoly(toDetour(point), toDetour(extents), &filter, &ref, &nearest.x);
     if (!ref) return std::nullopt;
     if (glm::distance(point, nearest) > maxDistance + 1e-4f) return std::nullopt;
     return nearest;
 }
 
-std::vector<Vec3> NavMesh::findPath(const Vec3& from, const Vec3& to, PathStatus* status) const {
+std::vector<Vec3> NavMesh::findPath(const Vec3& from, const Vec3& to, PathStatus* status,
+                                    NavAreaMask areas) const {
+    const dtQueryFilter filter = areaFilter(areas);
     if (status) *status = PathStatus::Invalid;
     std::vector<Vec3> corners;
     if (!finite(from) || !finite(to)) return corners;
@@ -258,14 +287,14 @@ std::vector<Vec3> NavMesh::findPath(const Vec3& from, const Vec3& to, PathStatus
     const Vec3& ext = settings().queryExtents;
     dtPolyRef startRef = 0, endRef = 0;
     Vec3 start(0.0f), end(0.0f);
-    q.findNearestPoly(toDetour(from), toDetour(ext), &mImpl->filter, &startRef, &start.x);
-    q.findNearestPoly(toDetour(to), toDetour(ext), &mImpl->filter, &endRef, &end.x);
+    q.findNearestPoly(toDetour(from), toDetour(ext), &filter, &startRef, &start.x);
+    q.findNearestPoly(toDetour(to), toDetour(ext), &filter, &endRef, &end.x);
     if (!startRef || !endRef) return corners;
 
     dtPolyRef polys[kMaxPathPolys];
     int polyCount = 0;
-    const dtStatus found = q.findPath(startRef, endRef, &start.x, &end.x, &mImpl->filter, polys,
-                                      &polyCount, kMaxPathPolys);
+    const dtStatus found =
+        q.findPath(startRef, endRef, &start.x, &end.x, &filter, polys, &polyCount, kMaxPathPolys);
     if (dtStatusFailed(found) || polyCount == 0) return corners;
     bool partial = polys[polyCount - 1] != endRef || dtStatusDetail(found, DT_PARTIAL_RESULT);
     // A partial path ends at the point of its last polygon nearest the goal.
@@ -284,14 +313,26 @@ std::vector<Vec3> NavMesh::findPath(const Vec3& from, const Vec3& to, PathStatus
     return corners;
 }
 
-NavRaycastHit NavMesh::raycast(const Vec3& from, const Vec3& to) const {
+std::optional<NavArea> NavMesh::areaAt(const Vec3& point) const {
+    if (!finite(point)) return std::nullopt;
+    dtPolyRef ref = 0;
+    Vec3 nearest(0.0f);
+    mImpl->query->findNearestPoly(toDetour(point), toDetour(settings().queryExtents),
+                                  &mImpl->filter, &ref, &nearest.x);
+    unsigned char area = 0;
+    if (!ref || dtStatusFailed(mImpl->mesh->getPolyArea(ref, &area))) return std::nullopt;
+    return static_cast<NavArea>(area);
+}
+
+NavRaycastHit NavMesh::raycast(const Vec3& from, const Vec3& to, NavAreaMask areas) const {
+    const dtQueryFilter filter = areaFilter(areas);
     NavRaycastHit out;
     out.position = from;
     if (!finite(from) || !finite(to)) return out;
     const dtNavMeshQuery& q = *mImpl->query;
     dtPolyRef startRef = 0;
     Vec3 start(0.0f);
-    q.findNearestPoly(toDetour(from), toDetour(settings().queryExtents), &mImpl->filter, &startRef,
+    q.findNearestPoly(toDetour(from), toDetour(settings().queryExtents), &filter, &startRef,
                       &start.x);
     if (!startRef) {
         // Off the mesh: blocked where it stands.
@@ -302,8 +343,8 @@ NavRaycastHit NavMesh::raycast(const Vec3& from, const Vec3& to) const {
     Vec3 normal(0.0f);
     dtPolyRef visited[kMaxPathPolys];
     int visitedCount = 0;
-    q.raycast(startRef, &start.x, toDetour(to), &mImpl->filter, &t, &normal.x, visited,
-              &visitedCount, kMaxPathPolys);
+    q.raycast(startRef, &start.x, toDetour(to), &filter, &t, &normal.x, visited, &visitedCount,
+              kMaxPathPolys);
     const Vec3 ray = to - start;
     if (t == FLT_MAX || t >= 1.0f) {
         out.position = to;

@@ -50,15 +50,34 @@ struct NavMeshSettings {
     std::string validate() const;
 };
 
+// Kinds of walkable ground. Each polygon of a mesh has one; queries and agents can keep to
+// some of them (an area mask), so walkers keep off the road while cars' drivers and the hero
+// go everywhere. Where two kinds meet at one height (a zebra strip painted on the road) the
+// later kind in this list wins.
+enum class NavArea : std::uint8_t { Ground = 0, Road = 1, Pavement = 2, Crossing = 3 };
+inline constexpr int kNavAreaCount = 4;
+using NavAreaMask = std::uint16_t;
+inline constexpr NavAreaMask kAllNavAreas = 0xFFFF;
+constexpr NavAreaMask navAreaBit(NavArea area) {
+    return static_cast<NavAreaMask>(1u << static_cast<unsigned>(area));
+}
+
 // World-space triangle soup. Winding follows the right-hand rule: the face normal is
 // cross(b - a, c - a), so a walkable floor's triangles turn counter-clockwise seen from above.
 struct NavMeshGeometry {
     std::vector<Vec3> vertices;
     std::vector<std::uint32_t> indices;
+    // The area of each triangle; triangles past its end are Ground.
+    std::vector<NavArea> areas;
 
     bool empty() const { return indices.empty(); }
     std::size_t triangleCount() const { return indices.size() / 3; }
     void clear();
+    // Gives every triangle from `firstTriangle` on the area `area`.
+    void markArea(std::size_t firstTriangle, NavArea area);
+    NavArea areaOf(std::size_t triangle) const {
+        return triangle < areas.size() ? areas[triangle] : NavArea::Ground;
+    }
     // Adds triangles given in a local space; a mirroring transform keeps faces outward.
     void addTriangles(std::span<const Vec3> localVertices, std::span<const std::uint32_t> indices,
                       const Mat4& localToWorld = Mat4(1.0f));
@@ -108,15 +127,19 @@ class NavMesh {
     // A hash of the built tiles: two builds that made the same mesh give the same value.
     std::uint64_t tileHash() const;
 
-    // The nearest point of the mesh within `maxDistance` of `point`, if any.
-    std::optional<Vec3> samplePosition(const Vec3& point, float maxDistance) const;
+    // The nearest point of the mesh within `maxDistance` of `point`, if any. Every query
+    // keeps to the polygons of the areas in `areas`.
+    std::optional<Vec3> samplePosition(const Vec3& point, float maxDistance,
+                                       NavAreaMask areas = kAllNavAreas) const;
     // The corners of the shortest path from `from` to `to`, both ends included. Each end is
     // first moved to the mesh within the query extents; no path gives an empty list.
-    std::vector<Vec3> findPath(const Vec3& from, const Vec3& to,
-                               PathStatus* status = nullptr) const;
+    std::vector<Vec3> findPath(const Vec3& from, const Vec3& to, PathStatus* status = nullptr,
+                               NavAreaMask areas = kAllNavAreas) const;
     // Walks a straight line along the mesh surface from `from` (which is first placed on the
     // mesh) towards `to` and reports the first wall crossed.
-    NavRaycastHit raycast(const Vec3& from, const Vec3& to) const;
+    NavRaycastHit raycast(const Vec3& from, const Vec3& to, NavAreaMask areas = kAllNavAreas) const;
+    // The area of the polygon nearest `point` (within the query extents), if any.
+    std::optional<NavArea> areaAt(const Vec3& point) const;
 
     // For engine/nav itself.
     struct Impl;

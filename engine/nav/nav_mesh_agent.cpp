@@ -75,6 +75,16 @@ void NavMeshAgent::setBaseOffset(float v) {
     mBaseOffset = v;
 }
 
+void NavMeshAgent::setAreaMask(NavAreaMask areas) {
+    if (areas == 0) {
+        world().log().warn("NavMeshAgent on {}: an empty area mask is refused",
+                           gameObject().name());
+        return;
+    }
+    mAreaMask = areas;
+    pushParameters();
+}
+
 bool NavMeshAgent::setDestination(const Vec3& target) {
     if (!mNav) {
         world().log().warn("NavMeshAgent on {} is not enabled; destination ignored",

@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/nav/nav_mesh.h"
 
 namespace engine::nav {
 
@@ -37,6 +38,10 @@ class NavMeshAgent : public Component {
     void setUpdatePosition(bool on) { mUpdatePosition = on; }
     bool updateRotation() const { return mUpdateRotation; }
     void setUpdateRotation(bool on) { mUpdateRotation = on; }
+    // The kinds of ground it walks on (all of them unless set); its destinations and the
+    // points it is placed or warped to are found on those areas only.
+    NavAreaMask areaMask() const { return mAreaMask; }
+    void setAreaMask(NavAreaMask areas);
 
     // ---- the path ----
     // Heads for the mesh point nearest `target`. False (and the old path kept) when the agent
@@ -78,6 +83,7 @@ class NavMeshAgent : public Component {
     float mBaseOffset = 0.0f;
     bool mUpdatePosition = true;
     bool mUpdateRotation = true;
+    NavAreaMask mAreaMask = kAllNavAreas;
 
     // Kept by the NavigationWorld.
     NavigationWorld* mNav = nullptr;

@@ -193,8 +193,10 @@ TileResult buildTile(const Plan& plan, int tx, int tz, BuildContext& ctx, std::v
         return fail("polygon count (too many polygons for one tile; lower the tile size)");
 
     for (int i = 0; i < pmesh->npolys; ++i) {
-        if (pmesh->areas[i] == RC_WALKABLE_AREA) pmesh->areas[i] = kGroundArea;
-        pmesh->flags[i] = pmesh->areas[i] == kGroundArea ? kWalkableFlag : 0;
+        const int area =
+            pmesh->areas[i] == RC_WALKABLE_AREA ? 0 : pmesh->areas[i] - kRecastAreaBase;
+        pmesh->areas[i] = static_cast<unsigned char>(area);
+        pmesh->flags[i] = static_cast<unsigned short>(1u << area);
     }
 
     if (!packTile(plan, tx, tz, cfg, *pmesh, *dmesh, out.blob)) return fail("packing the tile");
@@ -348,6 +350,10 @@ std::shared_ptr<const NavMesh::Data> NavMeshBuilder::buildData(const NavMeshGeom
         rcMarkWalkableTriangles(&ctx, s.maxSlope, plan.verts, plan.vertCount, plan.tris.data(),
                                 static_cast<int>(plan.areas.size()), plan.areas.data());
     }
+    for (std::size_t i = 0; i < plan.areas.size(); ++i)
+        if (plan.areas[i] == RC_WALKABLE_AREA)
+            plan.areas[i] =
+                static_cast<unsigned char>(kRecastAreaBase + static_cast<int>(geometry.areaOf(i)));
     binTriangles(geometry, plan);
 
     const int tileCount = plan.tilesX * plan.tilesZ;

@@ -44,7 +44,7 @@ std::uint64_t settingsKey(const NavMeshSettings& s) {
 
 bool NavigationWorld::Impl::buildFromWorld(World& w) {
     NavMeshGeometry geometry;
-    gatherStaticColliders(w, settings.geometryLayers, geometry);
+    gatherStaticColliders(w, settings.geometryLayers, settings.layerAreas, geometry);
     for (const auto& source : sources)
         source(w, geometry);
     return buildFrom(geometry);
@@ -136,7 +136,8 @@ bool NavigationWorld::build(const NavMeshGeometry& geometry) {
 
 NavMeshGeometry NavigationWorld::gatherGeometry(World& world) const {
     NavMeshGeometry geometry;
-    gatherStaticColliders(world, mImpl->settings.geometryLayers, geometry);
+    gatherStaticColliders(world, mImpl->settings.geometryLayers, mImpl->settings.layerAreas,
+                          geometry);
     for (const auto& source : mImpl->sources)
         source(world, geometry);
     return geometry;
@@ -157,21 +158,23 @@ bool NavigationWorld::lastBuildReused() const {
     return mImpl->reused;
 }
 
-std::optional<Vec3> NavigationWorld::samplePosition(const Vec3& point, float maxDistance) {
+std::optional<Vec3> NavigationWorld::samplePosition(const Vec3& point, float maxDistance,
+                                                    NavAreaMask areas) {
     mImpl->ensureMesh();
-    return mImpl->mesh ? mImpl->mesh->samplePosition(point, maxDistance) : std::nullopt;
+    return mImpl->mesh ? mImpl->mesh->samplePosition(point, maxDistance, areas) : std::nullopt;
 }
 
-std::vector<Vec3> NavigationWorld::findPath(const Vec3& from, const Vec3& to, PathStatus* status) {
+std::vector<Vec3> NavigationWorld::findPath(const Vec3& from, const Vec3& to, PathStatus* status,
+                                            NavAreaMask areas) {
     mImpl->ensureMesh();
-    if (mImpl->mesh) return mImpl->mesh->findPath(from, to, status);
+    if (mImpl->mesh) return mImpl->mesh->findPath(from, to, status, areas);
     if (status) *status = PathStatus::Invalid;
     return {};
 }
 
-NavRaycastHit NavigationWorld::raycast(const Vec3& from, const Vec3& to) {
+NavRaycastHit NavigationWorld::raycast(const Vec3& from, const Vec3& to, NavAreaMask areas) {
     mImpl->ensureMesh();
-    if (mImpl->mesh) return mImpl->mesh->raycast(from, to);
+    if (mImpl->mesh) return mImpl->mesh->raycast(from, to, areas);
     NavRaycastHit blocked;
     blocked.hit = true;
     blocked.position = from;

@@ -32,9 +32,18 @@ namespace engine::nav {
 
 class NavMeshAgent;
 
+// Colliders on `layer` become polygons of `area`.
+struct LayerArea {
+    int layer = 0;
+    NavArea area = NavArea::Ground;
+};
+
 struct NavigationSettings {
     NavMeshSettings mesh;
     std::uint32_t geometryLayers = 0xFFFFFFFFu;
+    // Layers whose colliders are another kind of ground than Ground (road, pavement,
+    // crossing); agents and queries with an area mask keep to theirs.
+    std::vector<LayerArea> layerAreas;
     // Crowd places made at first; the crowd grows when more agents are enabled.
     int initialAgentCapacity = 64;
     // How far from an agent's object the mesh is searched when it is placed or warped.
@@ -71,10 +80,12 @@ class NavigationWorld : public System {
     // The last build found its tiles already made for the same content.
     bool lastBuildReused() const;
 
-    // Mesh queries; they build the mesh first if it is due.
-    std::optional<Vec3> samplePosition(const Vec3& point, float maxDistance);
-    std::vector<Vec3> findPath(const Vec3& from, const Vec3& to, PathStatus* status = nullptr);
-    NavRaycastHit raycast(const Vec3& from, const Vec3& to);
+    // Mesh queries, on the areas of `areas`; they build the mesh first if it is due.
+    std::optional<Vec3> samplePosition(const Vec3& point, float maxDistance,
+                                       NavAreaMask areas = kAllNavAreas);
+    std::vector<Vec3> findPath(const Vec3& from, const Vec3& to, PathStatus* status = nullptr,
+                               NavAreaMask areas = kAllNavAreas);
+    NavRaycastHit raycast(const Vec3& from, const Vec3& to, NavAreaMask areas = kAllNavAreas);
 
     // Steps the crowd by `dt` seconds and places every agent's object: what the frame's
     // animation phase runs.

@@ -36,6 +36,9 @@ struct NavigationWorld::Impl {
     float crowdRadius = 0;
     // Enabled agents in the order they were enabled, which is the order they are stepped.
     std::vector<NavMeshAgent*> agents;
+    // The area masks of the crowd's query filters, by filter index; 0 walks everywhere.
+    std::vector<NavAreaMask> filterMasks{kAllNavAreas};
+    bool warnedFilters = false;
 
     void ensureMesh() {
         if (due) buildFromWorld(world);
@@ -46,12 +49,15 @@ struct NavigationWorld::Impl {
     bool install(std::shared_ptr<const NavMesh::Data> data);
     void dropMesh();
     void makeCrowd(int newCapacity, float newRadius);
-    std::optional<Vec3> nearestOnMesh(const Vec3& at, float reach, dtPolyRef* ref) const;
+    std::optional<Vec3> nearestOnMesh(const Vec3& at, float reach, dtPolyRef* ref,
+                                      NavAreaMask areas = kAllNavAreas) const;
+    // The crowd filter that keeps to `areas`, made on first use.
+    int filterFor(NavAreaMask areas);
     bool place(NavMeshAgent& agent, const Vec3& at);
     void unplace(NavMeshAgent& agent);
     void request(NavMeshAgent& agent);
     void writeObject(NavMeshAgent& agent, const Vec3& meshPosition);
-    dtCrowdAgentParams params(const NavMeshAgent& agent) const;
+    dtCrowdAgentParams params(const NavMeshAgent& agent);
     void beforeStep(NavMeshAgent& agent);
     void afterStep(NavMeshAgent& agent, float dt);
 };

@@ -105,8 +105,9 @@ void CareerGamePlayManager::onDestroy() {
 }
 
 void CareerGamePlayManager::onFrame() {
-    // The mission vehicle, entered once per scene.
-    if (inVehicle() && checkCar && levelindex == 2) {
+    // The mission vehicle, entered once per scene. It is a car: sitting on a bike is not
+    // entering it, and must not hold up the fire bar below.
+    if (kits::vehicle::CarSeat::inCar && checkCar && levelindex == 2) {
         GameObject* vehicle = currentVehicle.get();
         if (!vehicle || !vehicle->getComponent<world::completed>()) return;
         state::Global_Script::CurrStatement = 0;

@@ -9,6 +9,11 @@
 // - Player: the hero's own colliders, so his ground and headroom tests never see himself.
 // - Vehicle, Enemy: cars and bikes, fighters and robbers.
 // - Trigger: mission volumes and pickups that only report overlaps.
+// - Road, Crossing, Pavement: the city's street surfaces, apart so walkers can keep to
+//   pavements and crossings while the hero and cars go everywhere.
+// - PathNode: the small trigger spheres of traffic path nodes.
+// - Boundary: the invisible walls and ceiling round the playable area.
+// - Water: the river's surface, solid only to boats.
 
 namespace game::layers {
 
@@ -23,6 +28,11 @@ inline constexpr int Vehicle = 11;
 inline constexpr int Enemy = 12;
 inline constexpr int Trigger = 13;
 inline constexpr int Pedestrian = 15;
+inline constexpr int Road = 16;
+inline constexpr int Crossing = 17;
+inline constexpr int Pavement = 18;
+inline constexpr int PathNode = 19;
+inline constexpr int Boundary = 20;
 
 // The mask of one layer.
 constexpr int bit(int layer) {
@@ -30,7 +40,8 @@ constexpr int bit(int layer) {
 }
 
 // What the hero stands on and bumps his head against: every solid surface but his own.
-inline constexpr int WalkableMask = bit(Default) | bit(Ground) | bit(CrawlerGround) | bit(Vehicle);
+inline constexpr int WalkableMask = bit(Default) | bit(Ground) | bit(CrawlerGround) | bit(Vehicle) |
+                                    bit(Road) | bit(Crossing) | bit(Pavement);
 inline constexpr int heroGroundMask = WalkableMask;
 inline constexpr int heroHeadMask = WalkableMask;
 // Surfaces the hero can crawl on and zip to.

@@ -43,7 +43,10 @@ void kickhit::onTriggerEnter(physics::Collider& other) {
     log.info("Collider is{}", o.name());
     if (o.compareTag("Vehicle")) {
         log.info("vehicle is{}", o.name());
-        throwVehicle(o.transform().root().gameObject());
+        // The vehicle is the body the collider belongs to; traffic hangs under a holder, so
+        // the hierarchy's root is not it.
+        const physics::RigidBody* body = other.attachedRigidbody();
+        throwVehicle(body ? body->gameObject() : o.transform().root().gameObject());
     } else if (o.compareTag("Human")) {
         log.info("Human is{}", o.name());
         hittedobj = o;

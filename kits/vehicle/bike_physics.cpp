@@ -30,7 +30,53 @@ float BikePhysics::targetLean() const {
     return std::clamp(lean, -balance.maxLean, balance.maxLean);
 }
 
+void BikePhysics::guardWheelie() {
+    physics::RigidBody* b = body();
+    physics::RaycastVehicle* rv = raycastVehicle();
+    if (!b || !rv) return;
+    float drive = 0;
+    int rear = -1;
+    bool frontDown = false;
+    for (int i = 0; i < rv->wheelCount(); ++i) {
+        drive += std::max(rv->engineForce(i), 0.0f);
+        const physics::WheelState w = rv->wheel(i);
+        if (rv->wheelSettings(i).front)
+            frontDown = frontDown || w.inContact;
+        else if (w.inContact && rear < 0)
+            rear = i;
+    }
+    if (drive <= 0 || rear < 0) return;
+    const physics::WheelState w = rv->wheel(rear);
+    const Vec3 n = w.contactNormal;
+    const Vec3 fwd = transform().forward();
+    const Vec3 along = fwd - n * glm::dot(fwd, n);
+    if (glm::dot(along, along) < 1e-6f) return;
+    const Vec3 rel = b->worldCentreOfMass() - w.contactPoint;
+    const float ahead = glm::dot(rel, glm::normalize(along));
+    const float height = glm::dot(rel, n);
+    if (height <= 0.01f) return;
+    // The push at the road that would balance the weight about the rear contact.
+    float cap = balance.wheelieGuard * b->mass() * 9.81f * std::max(ahead, 0.0f) / height;
+    const float noseUp = std::asin(std::clamp(glm::dot(fwd, n), -1.0f, 1.0f)) * kRadToDeg;
+    if (noseUp > balance.noseUpFrom)
+        cap *= clamp01(1.0f - (noseUp - balance.noseUpFrom) / std::max(balance.noseUpCut, 0.1f));
+    if (!frontDown) cap = 0;
+    if (drive > cap) {
+        const float share = cap / drive;
+        for (int i = 0; i < rv->wheelCount(); ++i)
+            if (rv->engineForce(i) > 0) rv->setEngineForce(i, rv->engineForce(i) * share);
+        drive = cap;
+    }
+    // What is left of the push still pitches the bike back on its springs; a rider leans
+    // forward against it.
+    const Vec3 right = glm::cross(n, glm::normalize(along));
+    const Vec3 push = glm::normalize(along) * drive;
+    const Vec3 torque = glm::cross(w.contactPoint - b->worldCentreOfMass(), push);
+    b->addTorque(-right * (balance.riderLean * glm::dot(torque, right)), physics::ForceMode::Force);
+}
+
 void BikePhysics::stabilise(float) {
+    guardWheelie();
     physics::RigidBody* b = body();
     if (!b || b->isKinematic()) return;
     const float r = roll();

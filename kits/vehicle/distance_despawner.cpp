@@ -53,14 +53,27 @@ bool DistanceDespawner::shouldClear() const {
 }
 
 void DistanceDespawner::onFrame() {
-    if (!shouldClear()) return;
-    mCleared = true;
-    TrafficManager* tm = TrafficManager::instance.get();
-    if (isVehicle())
-        tm->vehicleRemoved();
-    else
-        tm->walkerRemoved();
+    if (shouldClear()) clear();
+}
+
+void DistanceDespawner::clear() {
+    if (mCleared) return;
+    countOff();
     world().destroy(gameObject());
+}
+
+void DistanceDespawner::countOff() {
+    mCleared = true;
+    if (TrafficManager* tm = TrafficManager::instance.get()) {
+        if (isVehicle())
+            tm->vehicleRemoved();
+        else
+            tm->walkerRemoved();
+    }
+}
+
+void DistanceDespawner::onDestroy() {
+    if (!mCleared && enabled()) countOff();
 }
 
 }  // namespace kits::vehicle

@@ -1,6 +1,8 @@
 #include "kits/vehicle/path_node.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "kits/vehicle/junction_map.h"
 
 namespace kits::vehicle {
 
@@ -11,6 +13,15 @@ engine::Vec3 PathNode::position() const {
 void PathNode::link(PathNode& a, PathNode& b) {
     a.next = engine::Ref<PathNode>(b);
     b.previous = engine::Ref<PathNode>(a);
+    if (auto* junctions = a.world().system<JunctionMap>()) junctions->markDirty();
+}
+
+void PathNode::onEnable() {
+    if (auto* junctions = world().system<JunctionMap>()) junctions->markDirty();
+}
+
+void PathNode::onDisable() {
+    if (auto* junctions = world().system<JunctionMap>()) junctions->markDirty();
 }
 
 }  // namespace kits::vehicle

@@ -7,6 +7,8 @@
 // of the path's own direction for lane side 2, to the left for 3, not at all for 1.
 //
 // The spawner finds nodes by their colliders, so laid nodes carry a small trigger sphere.
+// Traffic finds where chains cross once (junction_map.h); a node coming or going makes it
+// look again, so a node's links are set as it is laid.
 
 #include <string>
 
@@ -30,6 +32,9 @@ class PathNode : public engine::Component {
     engine::Vec3 position() const;
     // Links a -> b (a.next = b, b.previous = a).
     static void link(PathNode& a, PathNode& b);
+
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace kits::vehicle

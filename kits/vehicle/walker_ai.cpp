@@ -6,6 +6,8 @@
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/navigation_world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
 
 namespace kits::vehicle {
 
@@ -15,6 +17,10 @@ namespace {
 // A place that cannot be reached is tried again after this long.
 constexpr float kRetrySeconds = 0.5f;
 constexpr float kArriveSlack = 0.6f;
+// Vehicles are looked for this often, not every frame.
+constexpr float kLookSeconds = 0.2f;
+// Time it gives a step back before walking on.
+constexpr float kDodgeSeconds = 1.5f;
 }  // namespace
 
 nav::NavMeshAgent* WalkerAI::agent() const {
@@ -23,7 +29,11 @@ nav::NavMeshAgent* WalkerAI::agent() const {
 
 void WalkerAI::onStart() {
     mHome = transform().position();
-    if (nav::NavMeshAgent* a = agent()) a->setSpeed(walkSpeed);
+    if (nav::NavMeshAgent* a = agent()) {
+        a->setSpeed(walkSpeed);
+        a->setAreaMask(areas);
+        keepToGround(*a);
+    }
     walkOn();
 }
 
@@ -51,7 +61,7 @@ void WalkerAI::walkOn() {
     const Vec2 r = world().random().insideUnitCircle() * wanderRadius;
     Vec3 target = mHome + Vec3(r.x, 0, r.y);
     if (auto* navWorld = world().system<nav::NavigationWorld>())
-        if (auto p = navWorld->samplePosition(target, wanderRadius)) target = *p;
+        if (auto p = navWorld->samplePosition(target, wanderRadius, areas)) target = *p;
     if (!headFor(target)) mRetry = kRetrySeconds;
 }
 
@@ -91,6 +101,8 @@ void WalkerAI::onFrame() {
     animate(*a);
     // Held still by someone else (knocked down): it waits.
     if (a->isStopped()) return;
+    if (!mOnGround) keepToGround(*a);
+    if (dodgeVehicles(*a, dt)) return;
     if (mFleeing) {
         mFleeLeft -= dt;
         if (mFleeLeft > 0) {
@@ -109,6 +121,62 @@ void WalkerAI::onFrame() {
         return;
     }
     if (arrived(*a)) walkOn();
+}
+
+void WalkerAI::keepToGround(nav::NavMeshAgent& a) {
+    mOnGround = a.isOnNavMesh();
+    if (mOnGround) return;
+    auto* navWorld = world().system<nav::NavigationWorld>();
+    if (!navWorld) return;
+    if (auto p = navWorld->samplePosition(transform().position(), reachGround, areas))
+        mOnGround = a.warp(*p);
+}
+
+bool WalkerAI::dodgeVehicles(nav::NavMeshAgent& a, float dt) {
+    if (mDodgeLeft > 0) {
+        mDodgeLeft -= dt;
+        if (mDodgeLeft > 0) return true;
+        a.setSpeed(mFleeing ? runSpeed : walkSpeed);
+        walkOn();
+        return true;
+    }
+    mLookCountdown -= dt;
+    if (mLookCountdown > 0) return false;
+    mLookCountdown = kLookSeconds;
+    auto* physics = world().system<physics::PhysicsWorld>();
+    if (!physics) return false;
+    const Vec3 me = transform().position();
+    physics->overlapSphere(me, dangerDistance, mNear, physics::kAllLayers,
+                           physics::QueryTriggers::Ignore);
+    for (physics::Collider* c : mNear) {
+        // The body it belongs to: traffic hangs under a holder, so not the hierarchy's root.
+        const physics::RigidBody* body = c->attachedRigidbody();
+        if (!body || !body->gameObject().compareTag("Vehicle")) continue;
+        const GameObject& root = body->gameObject();
+        Vec3 v = body->velocity();
+        v.y = 0;
+        const float speed = glm::length(v);
+        if (speed < dangerSpeed) continue;
+        const Vec3 dir = v / speed;
+        Vec3 toMe = me - root.transform().position();
+        toMe.y = 0;
+        const float ahead = glm::dot(toMe, dir);
+        if (ahead <= 0) continue;
+        // Sideways from the line it drives along, signed.
+        const Vec3 side = glm::normalize(glm::cross(axis::up, dir));
+        const float off = glm::dot(toMe, side);
+        if (std::abs(off) > dangerWidth) continue;
+        // Out of the vehicle's path, on the side it already stands, and a little back.
+        const Vec3 to = me + side * ((off >= 0 ? 1.0f : -1.0f) * stepBack) - dir * 0.5f;
+        a.setSpeed(runSpeed);
+        if (headFor(to)) {
+            mDodgeLeft = kDodgeSeconds;
+            return true;
+        }
+        a.setSpeed(walkSpeed);
+        return false;
+    }
+    return false;
 }
 
 void WalkerAI::animate(const nav::NavMeshAgent& a) {

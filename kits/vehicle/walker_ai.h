@@ -3,12 +3,17 @@
 // same object) from point to point, or wanders around where it started when it has no
 // points. When hit it runs away from the blow for a while, then walks on. Its death sounds
 // are scene data; element 1 is the one played when a walker is kicked down.
+//
+// It keeps to the ground of `areas`: pavements, squares and crossings, never the plain road,
+// so it crosses streets at the zebra crossings. Placed off that ground (on the road), it
+// steps onto the nearest of it. A vehicle coming at it makes it step back out of the way.
 
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/nav/nav_mesh.h"
 
 namespace engine::nav {
 class NavMeshAgent;
@@ -26,10 +31,22 @@ class WalkerAI : public engine::Component {
     float fleeDistance = 25;
     float fleeTime = 6;  // seconds
     std::vector<engine::audio::ClipPtr> deathSounds;
+    engine::nav::NavAreaMask areas =
+        engine::nav::kAllNavAreas & ~engine::nav::navAreaBit(engine::nav::NavArea::Road);
+    // How far off its ground it looks for its ground when placed there.
+    float reachGround = 15;
+    // A vehicle within this distance, closing faster than `dangerSpeed`, that would pass
+    // within `dangerWidth` of it, sends it back out of the way.
+    float dangerDistance = 10;
+    float dangerSpeed = 2;  // m/s
+    float dangerWidth = 2.5f;
+    float stepBack = 3.5f;  // metres
 
     // Something struck it from `from`: it runs the other way.
     void hit(const engine::Vec3& from);
     bool fleeing() const { return mFleeing; }
+    // It is getting out of a vehicle's way.
+    bool dodging() const { return mDodgeLeft > 0; }
     const engine::Vec3& goal() const { return mGoal; }
     const engine::Vec3& home() const { return mHome; }
 
@@ -43,6 +60,14 @@ class WalkerAI : public engine::Component {
     void runFrom(const engine::Vec3& from);
     bool headFor(const engine::Vec3& target);
     void animate(const engine::nav::NavMeshAgent& a);
+    void keepToGround(engine::nav::NavMeshAgent& a);
+    // The vehicle coming at it, if any: where to step to.
+    bool dodgeVehicles(engine::nav::NavMeshAgent& a, float dt);
+
+    std::vector<engine::physics::Collider*> mNear;
+    float mLookCountdown = 0;
+    float mDodgeLeft = 0;
+    bool mOnGround = false;
 
     engine::Vec3 mHome{0};
     engine::Vec3 mGoal{0};

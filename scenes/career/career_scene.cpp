@@ -27,7 +27,8 @@
 #include "scenes/career/floating_popups.h"
 #include "scenes/career/hose_rig.h"
 #include "scenes/career/mission_vehicle.h"
-#include "scenes/city/city_builder.h"
+#include "scenes/city/city_map.h"
+#include "scenes/city/traffic_population.h"
 #include "scenes/data_files.h"
 #include "scenes/hero/hero_wardrobe.h"
 #include "scenes/levels/level_loader.h"
@@ -117,8 +118,7 @@ void buildCareerScene(World& world) {
     const nlohmann::json data = loadData(kCareerFile, log);
     const nlohmann::json texts = loadData(kStatementsFile, log);
 
-    buildCity(world,
-              cityLayoutFrom(data.value("city", nlohmann::json::object()), log, kCareerFile));
+    buildSharedCity(world);
 
     GameObject& hero = buildCareerHero(world, vec3(data, "/hero/spawn", {0, 0.3f, -27}, log));
     hero.transform().setEulerAngles({0, dataValue(data, "/hero/yaw", 90.0f, log, kCareerFile), 0});
@@ -171,6 +171,7 @@ void buildCareerScene(World& world) {
     buildLevels(world, m, data);
     // Money and passers-by along the streets, in every level.
     loadLevelFile(world, "levels/career/streets.json", nullptr);
+    buildTrafficPopulation(world, hero, cameraRig);
     // The hero's way-finding and the fighters' chases walk the street mesh.
     world.ensureSystem<nav::NavigationWorld>();
 }

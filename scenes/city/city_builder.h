@@ -1,8 +1,7 @@
 #pragma once
-// Builds city blocks from a layout: a street ground, a raised pavement slab per block and a
-// building on it, every piece a static collider with a renderer. Buildings stand on the
-// climbable layer, ground and pavements on the ground layer, so the navigation mesh and the
-// hero's ground test find them.
+// The layout of the city's street grid, read from designer data: how many blocks, their size,
+// the streets between them, building heights, the river, the park and the traffic loops.
+// scenes/city/city_map.h builds it.
 
 #include <nlohmann/json.hpp>
 
@@ -19,8 +18,8 @@ namespace scenes {
 inline constexpr int kMaxBlocksPerSide = 20;
 
 struct CityLayout {
-    int blocksX = 3;
-    int blocksZ = 3;
+    int blocksX = 9;
+    int blocksZ = 9;
     float blockSize = 40;  // a block's side, pavement included
     float streetWidth = 14;
     float pavementWidth = 3;
@@ -28,7 +27,11 @@ struct CityLayout {
     float minHeight = 12;
     float maxHeight = 36;
     engine::Vec3 origin{0, 0, 0};  // the centre of the city
-    unsigned seed = 7;             // building heights and colours
+    unsigned seed = 7;             // building heights, footprints, colours, park, one-way loops
+    int openBlocks = 2;            // a park and a square left free of buildings
+    int oneWayLoops = 2;           // traffic loops driven one way only
+    float riverWidth = 40;         // along the north side, beyond its quay
+    float nodeSpacing = 13.5f;     // most metres between path nodes along a street
 
     float span() const { return blocksX * blockSize + (blocksX + 1) * streetWidth; }
     float depth() const { return blocksZ * blockSize + (blocksZ + 1) * streetWidth; }
@@ -41,7 +44,5 @@ struct CityLayout {
 // Reads a layout from designer data ({"blocksX":3, ...}); absent or bad entries keep their
 // defaults and values out of bounds are brought within them, with a log line for each.
 CityLayout cityLayoutFrom(const nlohmann::json& data, engine::Log& log, const char* file);
-
-void buildCity(engine::World& world, const CityLayout& layout);
 
 }  // namespace scenes

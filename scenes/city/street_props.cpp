@@ -42,6 +42,10 @@ void place(World& world, Transform* parent, const PropKind& kind, const Vec3& at
 
 }  // namespace
 
+void placeProp(World& world, Transform* parent, Prop prop, const Vec3& at, float yaw) {
+    place(world, parent, prop == Prop::Lamp ? kLamp : prop == Prop::Tree ? kTree : kBench, at, yaw);
+}
+
 int placeStreetProps(World& world, const CityLayout& l, Transform* parent, const StreetProps& p) {
     int placed = 0;
     const float half = l.blockSize * 0.5f;

@@ -12,6 +12,12 @@ class Transform;
 
 namespace scenes {
 
+enum class Prop { Lamp, Tree, Bench };
+
+// One prop standing at `at` (its foot), turned by `yaw` degrees.
+void placeProp(engine::World& world, engine::Transform* parent, Prop prop, const engine::Vec3& at,
+               float yaw);
+
 struct StreetProps {
     float lampSpacing = 16;   // along a kerb, metres
     float kerbOffset = 0.6f;  // lamps and trees from the pavement's street edge

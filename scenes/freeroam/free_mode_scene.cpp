@@ -23,7 +23,8 @@
 #include "scenes/career/floating_popups.h"
 #include "scenes/career/hose_rig.h"
 #include "scenes/career/mission_vehicle.h"
-#include "scenes/city/city_builder.h"
+#include "scenes/city/city_map.h"
+#include "scenes/city/traffic_population.h"
 #include "scenes/data_files.h"
 #include "scenes/freeroam/city_tour.h"
 #include "scenes/freeroam/commercial_break.h"
@@ -44,7 +45,6 @@ namespace freemode = game::flow::freemode;
 namespace {
 
 constexpr const char* kFreeFile = "freeroam/free_mode.json";
-constexpr const char* kCityFile = "career/career.json";
 constexpr const char* kStatementsFile = "freeroam/statements.json";
 
 Vec3 vec3(const nlohmann::json& data, const std::string& pointer, Vec3 fallback, Log& log) {
@@ -125,10 +125,9 @@ void buildFreeRoamScene(World& world) {
     world.ensureSystem<game::flow::VehicleBridge>();
     Log& log = world.log();
     const nlohmann::json data = loadData(kFreeFile, log);
-    const nlohmann::json city = loadData(kCityFile, log);
     const nlohmann::json texts = loadData(kStatementsFile, log);
 
-    buildCity(world, cityLayoutFrom(city.value("city", nlohmann::json::object()), log, kCityFile));
+    buildSharedCity(world);
 
     GameObject& hero = buildCareerHero(world, vec3(data, "/hero/spawn", {0, 0.3f, -27}, log));
     hero.transform().setEulerAngles({0, dataValue(data, "/hero/yaw", 90.0f, log, kFreeFile), 0});
@@ -192,6 +191,7 @@ void buildFreeRoamScene(World& world) {
     buildMissions(world, m, data, points);
     buildCityTour(world, m, statement);
     loadLevelFile(world, "levels/career/streets.json", nullptr);
+    buildTrafficPopulation(world, hero, cameraRig);
     world.ensureSystem<nav::NavigationWorld>();
     controllerObject.setActive(true);
 }

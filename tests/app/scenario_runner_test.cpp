@@ -12,10 +12,13 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/virtual_controls.h"
+#include "engine/physics/physics_world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/state/layers.h"
 #include "game/world/defeatable.h"
+#include "kits/vehicle/traffic_manager.h"
 
 using namespace engine;
 
@@ -268,4 +271,69 @@ TEST_F(ScenarioRunnerTest, SigtermStopsARunningWaitAndTheRunFails) {
             std::exit(ok || frames != 3 ? 0 : 7);
         },
         ::testing::ExitedWithCode(7), "line 1: wait 86400\n  saw: stopped by an interrupt");
+}
+
+// Traffic the watch follows: a holder whose children drive, stand, tip over, leave the road
+// or are taken away, on a road with a pavement beside it, and a traffic manager's books.
+class Traffic : public Component {
+  public:
+    Vec3 velocity{0};
+    double goneAt = -1;
+    bool tipAt5 = false;
+    void onFrame() override {
+        const float dt = world().time().deltaTime;
+        transform().translate(velocity * dt, Space::World);
+        if (tipAt5 && world().time().time >= 5) transform().setEulerAngles({0, 0, 90});
+        if (goneAt >= 0 && world().time().time >= goneAt) world().destroy(gameObject());
+    }
+};
+
+TEST_F(ScenarioRunnerTest, WatchedTrafficIsMeasuredEveryFrame) {
+    world.ensureSystem<physics::PhysicsWorld>();
+    auto slab = [&](int layer, float x) {
+        GameObject& o = world.createObject("slab");
+        o.setLayer(layer);
+        o.transform().setPosition({x, -0.5f, 0});
+        o.addComponent<physics::BoxCollider>().setSize({10, 1, 400});
+    };
+    slab(game::layers::Road, 0);
+    slab(game::layers::Pavement, 10);
+    GameObject& manager = world.createObject("traffic");
+    auto& tm = manager.addComponent<kits::vehicle::TrafficManager>();
+    tm.vehicleLimit = 5;
+    GameObject& holder = world.createObject("cars");
+    auto car = [&](const char* name, Vec3 at, Vec3 velocity) -> Traffic& {
+        GameObject& o = world.createObject(name, &holder.transform());
+        o.transform().setPosition(at);
+        auto& t = o.addComponent<Traffic>();
+        t.velocity = velocity;
+        return t;
+    };
+    car("driver", {0, 1, 0}, {0, 0, 10});
+    car("waiter", {2, 1, 0}, {0, 0, 0});
+    car("tipper", {-2, 1, 0}, {0, 0, 20}).tipAt5 = true;
+    car("strayer", {3, 1, 50}, {2, 0, 0});  // onto the pavement after a second or so
+    car("leaver", {-3, 1, 80}, {0, 0, 10}).goneAt = 3;
+    tm.liveVehicles = 5;
+    auto [result, out] = play(R"(
+watch cars
+wait 4
+expect live vehicles == 5
+expect peak vehicles == 5
+expect children cars == 4
+expect watched cars removed == 1
+expect watched cars longest-still >= 3.9
+wait 2
+expect watched cars tipped == 1
+expect watched cars off-road == 1
+expect watched cars least-moved == 0
+wait 25
+expect watched cars least-moved < 0.01
+)");
+    EXPECT_TRUE(result.ok()) << out;
+    kits::vehicle::TrafficManager::instance.reset();
+    auto [unwatched, out2] = play("expect watched elsewhere removed == 0\n");
+    EXPECT_NE(out2.find("saw: elsewhere is not watched (a watch step comes first)"),
+              std::string::npos)
+        << out2;
 }

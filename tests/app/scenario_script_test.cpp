@@ -85,6 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect log \"open", "line 2: unclosed quote"},
         BadLine{"expect pref Coins ~ 3", "line 2: '~' is not a comparison (== != < <= > >=)"},
         BadLine{"expect glowing hero", "line 2: unknown condition 'glowing'"},
+        BadLine{"watch", "line 2: 'watch' takes the form: watch OBJECT"},
+        BadLine{"expect live cars > 3", "line 2: 'live' counts vehicles or walkers, not 'cars'"},
+        BadLine{"expect watched cars speed > 3",
+                "line 2: 'speed' is not a measure (least-moved longest-still tipped off-road "
+                "removed)"},
+        BadLine{"expect children cars 3",
+                "line 2: condition 'children' takes the form: children "
+                "OBJECT OP N"},
         BadLine{"expect", "line 2: missing condition"},
         BadLine{"until active x within",
                 "line 2: condition 'active' takes the form: active|inactive OBJECT"},

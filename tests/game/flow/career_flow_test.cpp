@@ -6,6 +6,7 @@
 
 #include "career_fixture.h"
 #include "game/world/completed.h"
+#include "game/world/extinguishable_particle_system.h"
 #include "kits/behaviour/behaviour_manager.h"
 #include "kits/vehicle/seat.h"
 
@@ -153,6 +154,42 @@ TEST_F(CareerFlow, TheMissionVehicleIsEnteredOnceAndOnlyWithItsMarker) {
     EXPECT_TRUE(f.object("mission1").activeSelf());
     EXPECT_FALSE(CareerGamePlayManager::checkCar);
 }
+
+struct SeatCase {
+    const char* name;
+    bool inCar, onBike;
+    bool fireBarShown;  // an ordinary vehicle holds up the fire bar only from a car
+};
+
+class MissionVehicleCheck : public CareerFlow, public ::testing::WithParamInterface<SeatCase> {
+  protected:
+    void TearDown() override {
+        kits::vehicle::BikeSeat::onBike = false;
+        game::world::ExtinguishableParticleSystem::RemainingFire = 0;
+        CareerFlow::TearDown();
+    }
+};
+
+TEST_P(MissionVehicleCheck, ReadsTheInCarFlagOnly) {
+    const SeatCase& tc = GetParam();
+    CareerFixture f(2, 2);
+    f.controller().leveling();
+    GameObject& bike = f.world.createObject("trafficBike");
+    f.controller().currentVehicle = bike;
+    kits::vehicle::CarSeat::inCar = tc.inCar;
+    kits::vehicle::BikeSeat::onBike = tc.onBike;
+    game::world::ExtinguishableParticleSystem::RemainingFire = 40;
+    f.run(0.2);
+    EXPECT_EQ(f.object("FireObject").activeSelf(), tc.fireBarShown);
+    EXPECT_FALSE(f.world.log().contains("enter in mission"));
+    EXPECT_TRUE(CareerGamePlayManager::checkCar);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seats, MissionVehicleCheck,
+                         ::testing::Values(SeatCase{"OnFoot", false, false, true},
+                                           SeatCase{"OnABike", false, true, true},
+                                           SeatCase{"InACar", true, false, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(CareerFlow, TheRobbersCounterRestartsAtZero) {
     CareerFixture f(0, 0);

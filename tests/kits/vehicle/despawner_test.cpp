@@ -122,6 +122,26 @@ TEST_F(DespawnerTest, CountNeverGoesBelowZero) {
     EXPECT_EQ(world.findAllWithTag("Vehicle").size(), 0u);
 }
 
+TEST_F(DespawnerTest, TrafficTakenAwayOtherwiseIsCountedOffOnceWhenItGoes) {
+    // A walker kicked down is switched off and destroyed a moment later, near the hero.
+    GameObject& kicked = walker({3, 0, 3});
+    runSeconds(0.1);
+    kicked.setActive(false);
+    world.destroy(kicked, 1);
+    runSeconds(1.5);
+    EXPECT_EQ(manager->liveWalkers, 6);
+    // An enemy vehicle's despawner is off: it never counts off.
+    GameObject& enemy = parked({5, 0, 5});
+    enemy.getComponent<DistanceDespawner>()->setEnabled(false);
+    world.destroy(enemy);
+    // One the despawner itself clears is counted once, not again as it goes.
+    GameObject& far = walker({0, 0, -200});
+    runSeconds(1);
+    EXPECT_EQ(manager->liveWalkers, 5);
+    EXPECT_EQ(manager->liveVehicles, 5);
+    (void)far;
+}
+
 TEST_F(DespawnerTest, WithoutAPlayerNothingIsRemoved) {
     manager->player.reset();
     Ref<GameObject> ref(parked({0, 0, -200}));

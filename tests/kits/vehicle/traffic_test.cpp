@@ -193,14 +193,9 @@ TEST_F(TrafficTest, DeadEndTurnsBackInTheOtherLane) {
     EXPECT_LT(c.transform().forward().z, -0.8f);
 }
 
-struct HoldUp {
-    const char* name;
-    bool hero;  // the hero stands in the lane; otherwise a parked car does
-};
-
-class HoldUpTest : public TrafficTest, public ::testing::WithParamInterface<HoldUp> {};
-
-TEST_P(HoldUpTest, StopsShortAndGoesOnOnceTheWayIsClear) {
+// (A parked car in the lane is waited for only a little: traffic_flow_test.cpp has it gone
+// round.)
+TEST_F(TrafficTest, StopsShortForTheHeroAndGoesOnOnceHeLeaves) {
     std::vector<Vec3> pts;
     for (int i = 0; i < 30; ++i)
         pts.push_back({0, 0, i * 10.0f});
@@ -209,36 +204,27 @@ TEST_P(HoldUpTest, StopsShortAndGoesOnOnceTheWayIsClear) {
     const std::vector<PathNode*> nodes = layPath(world, pts, layout);
     GameObject& c = trafficCar(nodes, 0, AIVehicle::kLaneLeft, AIVehicle::kNextPoint);
     const float laneX = c.transform().position().x;
-    GameObject* blocker = nullptr;
-    if (GetParam().hero) {
-        blocker = &world.createObject("Hero");
-        blocker->setTag("Player");
-        blocker->transform().setPosition({laneX, 1, 80});
-        blocker->addComponent<physics::CapsuleCollider>();
-        manager->player = Ref<GameObject>(blocker);
-    } else {
-        blocker = &car({laneX, 1.0f, 80}, playerVehicle());
-    }
+    GameObject& hero = world.createObject("Hero");
+    hero.setTag("Player");
+    hero.transform().setPosition({laneX, 1, 80});
+    hero.addComponent<physics::CapsuleCollider>();
+    manager->player = Ref<GameObject>(hero);
     auto* ai = c.getComponent<AIVehicle>();
     auto* p = c.getComponent<VehiclePhysics>();
-    runSeconds(20);
+    // Long past the 30 s a stuck vehicle gets: the hero in the way does not count.
+    runSeconds(45);
     const float front = c.transform().position().z + 2.1f;
-    EXPECT_NEAR(p->forwardSpeed(), 0.0f, 0.2f) << GetParam().name;
+    EXPECT_NEAR(p->forwardSpeed(), 0.0f, 0.2f);
     EXPECT_TRUE(ai->blocked());
-    EXPECT_LT(front, 80.0f - 1.5f) << GetParam().name;
-    EXPECT_GT(front, 80.0f - 12.0f) << GetParam().name;
-    // The blocker moves off the road.
-    blocker->transform().setPosition({laneX + 30, 1, 80});
+    EXPECT_FALSE(ai->goingRound());
+    EXPECT_LT(front, 80.0f - 1.5f);
+    EXPECT_GT(front, 80.0f - 12.0f);
+    // He steps off the road.
+    hero.transform().setPosition({laneX + 30, 1, 80});
     runSeconds(10);
     EXPECT_FALSE(ai->blocked());
-    EXPECT_GT(c.transform().position().z, 90.0f) << GetParam().name;
+    EXPECT_GT(c.transform().position().z, 90.0f);
 }
-
-INSTANTIATE_TEST_SUITE_P(Blockers, HoldUpTest,
-                         ::testing::Values(HoldUp{"hero", true}, HoldUp{"parked car", false}),
-                         [](const ::testing::TestParamInfo<HoldUp>& i) {
-                             return std::string(i.param.hero ? "Hero" : "ParkedCar");
-                         });
 
 TEST_F(TrafficTest, ParkedStatusesHoldStillAndPlayerDrivenIsLeftAlone) {
     std::vector<Vec3> pts;

@@ -1,5 +1,6 @@
 // Crowd walkers on a small navigation mesh: they walk their points in turn, wander near home
-// without points, run from a blow and calm down again, and stay down when held still.
+// without points, run from a blow and calm down again, and stay down when held still; on a
+// street they keep off the road but for its crossing, and step out of a car's way.
 
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/navigation_world.h"
@@ -95,6 +96,89 @@ TEST_F(WalkerTest, HeldStillItStaysPut) {
     runSeconds(5);
     EXPECT_LT(flatDistance(w.transform().position(), at), 0.05f);
     EXPECT_TRUE(agent->isStopped());
+}
+
+// A road along z between two pavements, with a zebra crossing at z = 0.
+class StreetWalkerTest : public VehicleTest {
+  protected:
+    static constexpr int kRoad = 16, kCrossing = 17, kPavement = 18;
+    void SetUp() override {
+        box(kRoad, {0, -0.5f, 0}, {14, 1, 80});
+        box(kCrossing, {0, 0.02f, 0}, {14, 0.04f, 4});
+        box(kPavement, {-12, -0.35f, 0}, {10, 1, 80});
+        box(kPavement, {12, -0.35f, 0}, {10, 1, 80});
+        auto& navWorld = world.ensureSystem<nav::NavigationWorld>();
+        nav::NavigationSettings s;
+        s.layerAreas = {{kRoad, nav::NavArea::Road},
+                        {kCrossing, nav::NavArea::Crossing},
+                        {kPavement, nav::NavArea::Pavement}};
+        navWorld.setSettings(s);
+    }
+    void box(int layer, const Vec3& at, const Vec3& size) {
+        GameObject& o = world.createObject("Street");
+        o.setLayer(layer);
+        o.transform().setPosition(at);
+        o.addComponent<physics::BoxCollider>().setSize(size);
+    }
+    GameObject& walker(const Vec3& at) {
+        GameObject& w = world.createObject("Walker");
+        w.transform().setPosition(at);
+        WalkerBuild b;
+        b.despawner = false;
+        buildWalker(w, b);
+        return w;
+    }
+    // On plain road: between the kerbs, off the crossing.
+    static bool onPlainRoad(const Vec3& p) { return std::abs(p.x) < 6.5f && std::abs(p.z) > 2.5f; }
+};
+
+TEST_F(StreetWalkerTest, KeepsOffTheRoadButForTheCrossing) {
+    // Placed in the middle of the road, it steps onto the pavement first.
+    GameObject& w = walker({0, 0, 20});
+    auto* ai = w.getComponent<WalkerAI>();
+    ai->points = {{-12, 0.15f, 20}, {12, 0.15f, 20}};
+    runSeconds(0.1);
+    EXPECT_FALSE(onPlainRoad(w.transform().position()));
+    int crossings = 0;
+    bool west = w.transform().position().x < 0;
+    for (int frame = 0; frame < 60 * 90; ++frame) {
+        world.frame(1.0 / 60);
+        const Vec3 p = w.transform().position();
+        ASSERT_FALSE(onPlainRoad(p)) << "at " << p.x << ", " << p.z << " after frame " << frame;
+        if ((p.x < -7) != west && std::abs(p.x) > 7) {
+            west = p.x < -7;
+            ++crossings;
+        }
+    }
+    EXPECT_GE(crossings, 2) << "it crosses at the zebra, both ways";
+}
+
+TEST_F(StreetWalkerTest, StepsBackFromACarComingAtIt) {
+    GameObject& w = walker({0, 0.05f, 0});
+    auto* ai = w.getComponent<WalkerAI>();
+    ai->points = {{0, 0.05f, 1}, {0, 0.05f, -1}};
+    runSeconds(0.5);
+    // A car drives down the road at 30 km/h, straight at the walker on the crossing.
+    // Under a holder, as the spawner leaves traffic.
+    GameObject& holder = world.createObject("TrafficVehicles");
+    GameObject& car = world.createObject("Car", &holder.transform());
+    car.setTag("Vehicle");
+    car.transform().setPosition({0, 0.8f, -25});
+    car.addComponent<physics::BoxCollider>().setSize({1.8f, 1, 4.2f});
+    auto& body = car.addComponent<physics::RigidBody>();
+    body.setKinematic(true);
+    float nearest = 1e9f;
+    bool dodged = false;
+    for (int frame = 0; frame < 60 * 6; ++frame) {
+        const Vec3 at = car.transform().position() + Vec3(0, 0, 8.3f / 60);
+        body.movePosition(at);
+        world.frame(1.0 / 60);
+        dodged = dodged || ai->dodging();
+        const Vec3 d = w.transform().position() - car.transform().position();
+        if (std::abs(d.z) < 2.5f) nearest = std::min(nearest, std::abs(d.x));
+    }
+    EXPECT_TRUE(dodged);
+    EXPECT_GT(nearest, 1.4f) << "the car passes clear of it";
 }
 
 }  // namespace
