@@ -75,16 +75,29 @@ void forEachListener(GameObject& object, Fn&& fn) {
 
 ContactTracker::ContactTracker() {
     // Room for a busy scene, so a running game seldom grows these.
-    mPairs.reserve(256);
-    mNext.reserve(256);
-    mSorted.reserve(256);
-    mRefs.reserve(512);
-    mEvents.reserve(256);
+    makeRoom(256);
     mScratch.reserve(16);
+}
+
+void ContactTracker::makeRoom(std::size_t manifolds) {
+    // Each manifold gives at most one pair and one reference; a step queues at most the
+    // exits of the last step's pairs and the enters or stays of this one's.
+    if (mRefs.capacity() >= manifolds) return;
+    const std::size_t room = std::max<std::size_t>(256, manifolds * 2);
+    mPairs.reserve(room);
+    mNext.reserve(room);
+    mSorted.reserve(room);
+    mKeyed.reserve(room);
+    mOrderKeys.reserve(room);
+    mOrder.reserve(room);
+    mRefs.reserve(room);
+    mEvents.reserve(room * 2);
 }
 
 void ContactTracker::update(btDispatcher& dispatcher) {
     ++mStep;
+    // All together and ahead of time, so the pair lists do not each grow on a later step.
+    makeRoom(static_cast<std::size_t>(dispatcher.getNumManifolds()));
     gather(dispatcher);
     sortPairs();
     compare();

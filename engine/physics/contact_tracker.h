@@ -67,6 +67,8 @@ class ContactTracker {
         std::uint32_t count;
     };
 
+    // Reserves every per-pair list for this many manifolds at once.
+    void makeRoom(std::size_t manifolds);
     void gather(btDispatcher& dispatcher);
     void sortPairs();
     void mergeDuplicates();
