@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "engine/physics/block_pool.h"
 #include "engine/physics/physics_world_impl.h"
 
 namespace engine::physics {
@@ -174,6 +175,10 @@ void PhysicsWorld::Impl::refreshDamping(RigidBody& b) {
 void PhysicsWorld::Impl::syncFromTransforms() {
     // Only transforms stamped since the last look can have moved, scaled or changed parent.
     const std::uint64_t now = Transform::latestStamp();
+    const std::uint64_t layerChanges = GameObject::layerChanges();
+    if (now == lastSyncStamp && layerChanges == lastSyncLayerChanges) return;
+    lastSyncStamp = now;
+    lastSyncLayerChanges = layerChanges;
     for (Collider* c : colliders) {
         auto& st = c->state();
         if (st.dirty) continue;
@@ -338,7 +343,15 @@ void PhysicsWorld::Impl::wakeAround(const btVector3& min, const btVector3& max) 
 
 // ---- PhysicsWorld ----
 
-PhysicsWorld::PhysicsWorld(World& world) : mImpl(std::make_unique<Impl>(world)) {}
+namespace {
+std::unique_ptr<PhysicsWorld::Impl> makeImpl(World& world) {
+    // Before the first Bullet object, so Bullet's memory comes from the pool from the start.
+    installBulletPool();
+    return std::make_unique<PhysicsWorld::Impl>(world);
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(World& world) : mImpl(makeImpl(world)) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
