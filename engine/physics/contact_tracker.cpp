@@ -370,6 +370,11 @@ void ContactTracker::points(const Event& e, bool sideA, std::vector<ContactPoint
 }
 
 void ContactTracker::deliverSide(std::size_t index, bool sideA) {
+    // Known deaf when queued, and nothing came or went since: nobody to tell.
+    const std::int8_t heard = sideA ? mEvents[index].heardA : mEvents[index].heardB;
+    const bool unchanged =
+        GameObject::componentChanges() == mSeenComponents && mStructure == mSeenStructure;
+    if (heard == 0 && unchanged) return;
     // Copied: the event itself may move when a hook queues more.
     const Event e = mEvents[index];
     Collider& self = sideA ? *e.a : *e.b;
@@ -377,10 +382,7 @@ void ContactTracker::deliverSide(std::size_t index, bool sideA) {
     RigidBody* selfBody = sideA ? e.bodyA : e.bodyB;
     RigidBody* otherBody = sideA ? e.bodyB : e.bodyA;
     // Asked again when a hook has added or removed components since the event was queued.
-    const std::int8_t heard = sideA ? e.heardA : e.heardB;
-    const bool unchanged =
-        GameObject::componentChanges() == mSeenComponents && mStructure == mSeenStructure;
-    if (heard >= 0 && unchanged ? heard == 0 : !anyListener(self, selfBody)) return;
+    if (!(heard > 0 && unchanged) && !anyListener(self, selfBody)) return;
     GameObject* receivers[2] = {&self.gameObject(), nullptr};
     if (selfBody && &selfBody->gameObject() != receivers[0]) receivers[1] = &selfBody->gameObject();
 

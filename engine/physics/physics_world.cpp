@@ -47,6 +47,10 @@ btVector3 velocityAt(const btCollisionObject* o, const btVector3& p) {
 // materials decide friction (static while the surfaces do not slip) and bounce.
 bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                       const btCollisionObjectWrapper* w1, int, int) {
+    // Triggers are always objects of their own, flagged so: no need to find their colliders.
+    if ((w0->getCollisionObject()->getUserIndex2() | w1->getCollisionObject()->getUserIndex2()) &
+        detail::kTrigger)
+        return false;
     const Collider* c0 = colliderOf(w0);
     const Collider* c1 = colliderOf(w1);
     if (!c0 || !c1 || c0->isTrigger() || c1->isTrigger()) return false;
