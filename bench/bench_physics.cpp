@@ -3,7 +3,8 @@
 // Bullet calls and once through our components, stepped alternately. The counters give the
 // time of a step on each side, their ratio (engine / raw; the goal is at most 1.10) and the
 // heap allocations per engine step in steady state (the goal is none), counted both through
-// operator new (our layer) and through Bullet's allocator.
+// operator new (our layer) and through Bullet's allocator (the engine's block pool, which
+// takes every Bullet allocation of the process once the first engine world exists).
 //
 // Two worlds: "awake" keeps every body awake (sleep threshold 0) so Bullet does its full
 // work each step; "settled" lets everything fall asleep, so the per-object cost of the layer
@@ -24,6 +25,7 @@
 #include "engine/core/world.h"
 #include "engine/fx/particle_system.h"
 #include "engine/fx/particle_world.h"
+#include "engine/physics/block_pool.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/physics_world_impl.h"
 
@@ -33,15 +35,6 @@
 namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<std::uint64_t> gNewCalls{0};
-std::atomic<std::uint64_t> gBulletCalls{0};
-
-void* countedBulletAlloc(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed)) ++gBulletCalls;
-    return std::malloc(size);
-}
-void countedBulletFree(void* p) {
-    std::free(p);
-}
 }  // namespace
 
 [[gnu::noinline]] void* operator new(std::size_t size) {
@@ -256,6 +249,10 @@ struct EngineWorld {
 
 using Clock = std::chrono::steady_clock;
 
+std::uint64_t bulletAllocations() {
+    return engine::physics::bulletPool().stats().allocations;
+}
+
 int contactPoints(btDispatcher& d) {
     int n = 0;
     for (int i = 0; i < d.getNumManifolds(); ++i)
@@ -277,7 +274,7 @@ void sideBySide(benchmark::State& state, float sleepThreshold, int warmupSteps) 
         for (int turn = 0; turn < 2; ++turn) {
             const bool rawTurn = ((steps & 1) == 0) == (turn == 0);
             gNewCalls = 0;
-            gBulletCalls = 0;
+            const std::uint64_t bulletBefore = bulletAllocations();
             gCounting = true;
             const auto t0 = Clock::now();
             if (rawTurn)
@@ -286,14 +283,15 @@ void sideBySide(benchmark::State& state, float sleepThreshold, int warmupSteps) 
                 eng.step();
             const auto t1 = Clock::now();
             gCounting = false;
+            const std::uint64_t bulletCalls = bulletAllocations() - bulletBefore;
             const double s = std::chrono::duration<double>(t1 - t0).count();
             if (rawTurn) {
                 rawSeconds += s;
-                bulletRawAllocs += gBulletCalls;
+                bulletRawAllocs += bulletCalls;
             } else {
                 engineSeconds += s;
                 layerAllocs += gNewCalls;
-                bulletEngineAllocs += gBulletCalls;
+                bulletEngineAllocs += bulletCalls;
             }
         }
         ++steps;
@@ -364,15 +362,77 @@ void BM_ParticleJets(benchmark::State& state) {
     state.counters["allocs_per_step"] = static_cast<double>(allocs) / n;
 }
 
+// Bullet's memory from the block pool against straight malloc, side by side: worlds built
+// and torn down in turn, one with the pool on, one with it off.
+void BM_BuildWorldPooled(benchmark::State& state) {
+    engine::physics::BlockPool& pool = engine::physics::bulletPool();
+    double pooledSeconds = 0, mallocSeconds = 0;
+    std::uint64_t rounds = 0;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool pooled = ((rounds & 1) == 0) == (turn == 0);
+            pool.setEnabled(pooled);
+            const auto t0 = Clock::now();
+            {
+                EngineWorld eng(0.3f);
+                eng.step();
+            }
+            const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+            (pooled ? pooledSeconds : mallocSeconds) += s;
+        }
+        ++rounds;
+    }
+    pool.setEnabled(true);
+    const double n = static_cast<double>(rounds);
+    state.counters["pooled_ms"] = pooledSeconds / n * 1e3;
+    state.counters["malloc_ms"] = mallocSeconds / n * 1e3;
+    state.counters["ratio"] = pooledSeconds / mallocSeconds;
+}
+
+// The awake world stepped with its Bullet memory from the pool and from malloc.
+void BM_StepAwakePooled(benchmark::State& state) {
+    engine::physics::BlockPool& pool = engine::physics::bulletPool();
+    pool.setEnabled(true);
+    EngineWorld pooledWorld(0.0f);
+    pool.setEnabled(false);
+    EngineWorld mallocWorld(0.0f);
+    for (int i = 0; i < 200; ++i) {
+        pool.setEnabled(true);
+        pooledWorld.step();
+        pool.setEnabled(false);
+        mallocWorld.step();
+    }
+    double pooledSeconds = 0, mallocSeconds = 0;
+    std::uint64_t steps = 0;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool pooled = ((steps & 1) == 0) == (turn == 0);
+            pool.setEnabled(pooled);
+            const auto t0 = Clock::now();
+            (pooled ? pooledWorld : mallocWorld).step();
+            const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+            (pooled ? pooledSeconds : mallocSeconds) += s;
+        }
+        ++steps;
+    }
+    pool.setEnabled(true);
+    const double n = static_cast<double>(steps);
+    state.counters["pooled_us"] = pooledSeconds / n * 1e6;
+    state.counters["malloc_us"] = mallocSeconds / n * 1e6;
+    state.counters["ratio"] = pooledSeconds / mallocSeconds;
+}
+
 BENCHMARK(BM_StepAwake)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_StepSettled)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_ParticleJets)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildWorldPooled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepAwakePooled)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before any Bullet object exists, so every Bullet allocation is seen.
-    btAlignedAllocSetCustom(countedBulletAlloc, countedBulletFree);
+    // Before any Bullet object exists, so every Bullet allocation is seen, the raw world's too.
+    engine::physics::installBulletPool();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -67,6 +67,7 @@ void Component::beginDestroy() {
     }
     if (mCreated) onDestroy();
     mDestroyed = true;
+    ++GameObject::sComponentChanges;
     mObject->forgetLookups();
     World& w = world();
     w.delayedCalls().cancelAll(this);

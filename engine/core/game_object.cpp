@@ -14,6 +14,7 @@ void GameObject::setLayer(int layer) {
         mWorld.log().warn("Layer {} of {} is outside 0..31; kept {}", layer, mName, mLayer);
         return;
     }
+    if (layer != mLayer) ++sLayerChanges;
     mLayer = layer;
 }
 
@@ -41,6 +42,7 @@ void GameObject::attach(std::unique_ptr<Component> c, std::uint8_t hooks) {
     ref.mObject = this;
     ref.mHooks = hooks;
     mComponents.push_back(std::move(c));
+    ++sComponentChanges;
     forgetLookups();
     ref.refreshLive();
 }

@@ -37,6 +37,10 @@ class GameObject {
     int layer() const { return mLayer; }
     // Layers run 0..31; anything else is refused and logged.
     void setLayer(int layer);
+    // Layer changes of every object so far, so a system can tell that none happened.
+    static std::uint64_t layerChanges() { return sLayerChanges; }
+    // Components added to or removed from any object so far, likewise.
+    static std::uint64_t componentChanges() { return sComponentChanges; }
 
     bool activeSelf() const { return mActiveSelf; }
     bool activeInHierarchy() const { return mActiveInHierarchy; }
@@ -97,6 +101,8 @@ class GameObject {
     std::string mName;
     std::string mTag = "Untagged";
     int mLayer = 0;
+    static inline std::uint64_t sLayerChanges = 0;
+    static inline std::uint64_t sComponentChanges = 0;
     bool mActiveSelf = true;
     bool mActiveInHierarchy = true;
     bool mDestroyed = false;

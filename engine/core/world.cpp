@@ -121,6 +121,7 @@ void World::releaseGraveyard() {
             for (auto& c : cs)
                 if (c && c->mDestroyed) mComponentGraveyard.push_back(std::move(c));
             cs.erase(std::remove(cs.begin(), cs.end(), nullptr), cs.end());
+            ++GameObject::sComponentChanges;
         }
         mComponentGraveyard.clear();
     }

@@ -82,10 +82,10 @@ struct ColliderState {
     int syncedLayer = -1;
     const void* syncedParent = nullptr;  // the object's parent when last built
     std::uint64_t syncedStamp = 0;       // the transforms' latest stamp at the last look
-    // Whether its objects carry any component that may take contact hooks, as of a step
-    // and the objects' component counts then.
-    std::uint64_t listenerStep = ~0ull;
-    std::size_t listenerComponents = 0;
+    // Whether its objects carry any component that may take contact hooks, as of the
+    // objects' component changes and the body it had then.
+    std::uint64_t listenerChanges = ~0ull;
+    const RigidBody* listenerBody = nullptr;
     bool hasListener = false;
     // Pose relative to the attached body's object, for parts on child objects.
     Vec3 partPosition{0};

@@ -40,23 +40,22 @@ bool listens(const Component& c) {
 }
 
 // Whether `c`'s hooks reach any component that may listen. Scanning components is the
-// costly part of delivery, so the answer is kept for the step, and asked again as soon as a
-// component is added (components only leave between frames).
-bool anyListener(const Collider& c, const RigidBody* body, std::uint64_t step) {
+// costly part of delivery, so the answer is kept until a component is added or removed
+// anywhere, or the collider moves to another body.
+bool anyListener(const Collider& c, const RigidBody* body) {
     auto& st = c.state();
+    const std::uint64_t changes = GameObject::componentChanges();
+    if (st.listenerChanges == changes && st.listenerBody == body) return st.hasListener;
     const GameObject& own = c.gameObject();
     const GameObject* carrier = body && &body->gameObject() != &own ? &body->gameObject() : nullptr;
-    const std::size_t count =
-        own.components().size() + (carrier ? carrier->components().size() << 20 : 0);
-    if (st.listenerStep == step && st.listenerComponents == count) return st.hasListener;
     bool any = false;
     for (const GameObject* o : {&own, carrier}) {
         if (!o) continue;
         for (const auto& comp : o->components())
             if (comp && listens(*comp)) any = true;
     }
-    st.listenerStep = step;
-    st.listenerComponents = count;
+    st.listenerChanges = changes;
+    st.listenerBody = body;
     st.hasListener = any;
     return any;
 }
@@ -75,16 +74,36 @@ void forEachListener(GameObject& object, Fn&& fn) {
 
 ContactTracker::ContactTracker() {
     // Room for a busy scene, so a running game seldom grows these.
-    mPairs.reserve(256);
-    mNext.reserve(256);
-    mSorted.reserve(256);
-    mRefs.reserve(512);
-    mEvents.reserve(256);
+    makeRoom(256);
     mScratch.reserve(16);
 }
 
+void ContactTracker::makeRoom(std::size_t manifolds) {
+    // Each manifold gives at most one pair and one reference; a step queues at most the
+    // exits of the last step's pairs and the enters or stays of this one's.
+    if (mRefs.capacity() >= manifolds) return;
+    const std::size_t room = std::max<std::size_t>(256, manifolds * 2);
+    mPairs.reserve(room);
+    mNext.reserve(room);
+    mSorted.reserve(room);
+    mKeyed.reserve(room);
+    mOrderKeys.reserve(room);
+    mOrder.reserve(room);
+    mRefs.reserve(room);
+    mEvents.reserve(room * 2);
+    mMemos.reserve(room);
+}
+
 void ContactTracker::update(btDispatcher& dispatcher) {
-    ++mStep;
+    // All together and ahead of time, so the pair lists do not each grow on a later step.
+    makeRoom(static_cast<std::size_t>(dispatcher.getNumManifolds()));
+    // Whatever was learnt about colliders holds until the world or a component changes.
+    const std::uint64_t components = GameObject::componentChanges();
+    if (components != mSeenComponents || mStructure != mSeenStructure) {
+        mSeenComponents = components;
+        mSeenStructure = mStructure;
+        ++mEpoch;
+    }
     gather(dispatcher);
     sortPairs();
     compare();
@@ -95,6 +114,7 @@ void ContactTracker::gather(btDispatcher& dispatcher) {
     mRefs.clear();
     mPoints.clear();
     const int manifolds = dispatcher.getNumManifolds();
+    mMemos.resize(static_cast<std::size_t>(manifolds));
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
@@ -102,26 +122,45 @@ void ContactTracker::gather(btDispatcher& dispatcher) {
         while (j < n && m->getContactPoint(j).getDistance() > kContactOffset)
             ++j;
         if (j == n) continue;
-        const ObjectOwner* o0 = ownerOf(m->getBody0());
-        const ObjectOwner* o1 = ownerOf(m->getBody1());
-        if (!o0 || !o1) continue;
         // A manifold belongs to one pair of shapes, so its first touching point names the
         // pair (compound parts each get their own manifold).
         const btManifoldPoint& p = m->getContactPoint(j);
-        Collider* c0 = o0->colliderAt(p.m_index0);
-        Collider* c1 = o1->colliderAt(p.m_index1);
-        if (!c0 || !c1 || c0 == c1) continue;
-        const bool swap = c0->id() > c1->id();
-        Collider* a = swap ? c1 : c0;
-        Collider* b = swap ? c0 : c1;
-        const std::uint64_t key = pairKey(*a, *b);
-        const bool trigger = a->isTrigger() || b->isTrigger();
-        if (mNext.empty() || mNext.back().key != key)
-            mNext.push_back({key, a, b, static_cast<std::uint32_t>(mRefs.size()), 0, trigger});
-        if (trigger) continue;
-        mRefs.push_back({m, swap});
+        Memo& memo = mMemos[static_cast<std::size_t>(i)];
+        if (memo.epoch != mEpoch || memo.manifold != m || memo.body0 != m->getBody0() ||
+            memo.body1 != m->getBody1() || memo.index0 != p.m_index0 || memo.index1 != p.m_index1)
+            learn(memo, *m, p);
+        if (!memo.a) continue;
+        if (mNext.empty() || mNext.back().key != memo.key)
+            mNext.push_back({memo.key, memo.a, memo.b, memo.bodyA, memo.bodyB,
+                             static_cast<std::uint32_t>(mRefs.size()), 0, memo.trigger, false,
+                             false, 0});
+        if (memo.trigger) continue;
+        mRefs.push_back({m, memo.swap});
         ++mNext.back().count;
     }
+}
+
+void ContactTracker::learn(Memo& memo, const btPersistentManifold& m, const btManifoldPoint& p) {
+    memo = {};
+    memo.epoch = mEpoch;
+    memo.manifold = &m;
+    memo.body0 = m.getBody0();
+    memo.body1 = m.getBody1();
+    memo.index0 = p.m_index0;
+    memo.index1 = p.m_index1;
+    const ObjectOwner* o0 = ownerOf(memo.body0);
+    const ObjectOwner* o1 = ownerOf(memo.body1);
+    if (!o0 || !o1) return;
+    Collider* c0 = o0->colliderAt(p.m_index0);
+    Collider* c1 = o1->colliderAt(p.m_index1);
+    if (!c0 || !c1 || c0 == c1) return;
+    memo.swap = c0->id() > c1->id();
+    memo.a = memo.swap ? c1 : c0;
+    memo.b = memo.swap ? c0 : c1;
+    memo.key = pairKey(*memo.a, *memo.b);
+    memo.trigger = memo.a->isTrigger() || memo.b->isTrigger();
+    memo.bodyA = bodyOf(*memo.a);
+    memo.bodyB = bodyOf(*memo.b);
 }
 
 void ContactTracker::sortPairs() {
@@ -196,7 +235,15 @@ void ContactTracker::compare() {
                 queue(Kind::Exit, mPairs[i]);
                 queue(Kind::Enter, mNext[j]);
             } else {
-                queue(Kind::Stay, mNext[j]);
+                // Whether anyone hears the pair is known from the last step unless something
+                // changed since.
+                Pair& next = mNext[j];
+                if (mPairs[i].heardAt == mEpoch) {
+                    next.heardA = mPairs[i].heardA;
+                    next.heardB = mPairs[i].heardB;
+                    next.heardAt = mEpoch;
+                }
+                queue(Kind::Stay, next);
             }
             ++i;
             ++j;
@@ -205,13 +252,32 @@ void ContactTracker::compare() {
     mPairs.swap(mNext);
 }
 
-void ContactTracker::queue(Kind kind, const Pair& p) {
+void ContactTracker::queue(Kind kind, Pair& p) {
     const bool exit = kind == Kind::Exit;
-    mEvents.push_back({kind, p.trigger, false, exit, p.a, p.b, bodyOf(*p.a), bodyOf(*p.b),
+    std::int8_t heardA = -1;
+    std::int8_t heardB = -1;
+    // Most touching pairs are bodies at rest on the ground that nobody listens to: their
+    // stays would be delivered to no one.
+    if (kind == Kind::Stay) {
+        if (p.heardAt != mEpoch) {
+            p.heardA = anyListener(*p.a, p.bodyA);
+            p.heardB = anyListener(*p.b, p.bodyB);
+            p.heardAt = mEpoch;
+        }
+        if (!p.heardA && !p.heardB) return;
+        heardA = p.heardA;
+        heardB = p.heardB;
+    }
+    // A pair found this step knows its bodies; one that is gone reads them as they are now,
+    // since a body may have left since.
+    RigidBody* bodyA = exit ? bodyOf(*p.a) : p.bodyA;
+    RigidBody* bodyB = exit ? bodyOf(*p.b) : p.bodyB;
+    mEvents.push_back({kind, p.trigger, false, exit, heardA, heardB, p.a, p.b, bodyA, bodyB,
                        exit ? 0 : p.first, exit ? 0 : p.count});
 }
 
 void ContactTracker::forget(const Collider& c) {
+    ++mStructure;
     for (std::size_t i = mDispatching ? mCursor : 0; i < mEvents.size(); ++i) {
         Event& e = mEvents[i];
         if (e.kind != Kind::Exit && (e.a == &c || e.b == &c)) e.dropped = true;
@@ -227,6 +293,7 @@ void ContactTracker::forget(const Collider& c) {
 }
 
 void ContactTracker::drop(const Collider& c) {
+    ++mStructure;
     for (Event& e : mEvents)
         if (e.a == &c || e.b == &c) e.dropped = true;
     mPairs.erase(std::remove_if(mPairs.begin(), mPairs.end(),
@@ -235,6 +302,7 @@ void ContactTracker::drop(const Collider& c) {
 }
 
 void ContactTracker::worldChanging() {
+    ++mStructure;
     if (!mDispatching) return;
     for (std::size_t i = mCursor; i < mEvents.size(); ++i) {
         Event& e = mEvents[i];
@@ -302,13 +370,19 @@ void ContactTracker::points(const Event& e, bool sideA, std::vector<ContactPoint
 }
 
 void ContactTracker::deliverSide(std::size_t index, bool sideA) {
+    // Known deaf when queued, and nothing came or went since: nobody to tell.
+    const std::int8_t heard = sideA ? mEvents[index].heardA : mEvents[index].heardB;
+    const bool unchanged =
+        GameObject::componentChanges() == mSeenComponents && mStructure == mSeenStructure;
+    if (heard == 0 && unchanged) return;
     // Copied: the event itself may move when a hook queues more.
     const Event e = mEvents[index];
     Collider& self = sideA ? *e.a : *e.b;
     Collider& other = sideA ? *e.b : *e.a;
     RigidBody* selfBody = sideA ? e.bodyA : e.bodyB;
     RigidBody* otherBody = sideA ? e.bodyB : e.bodyA;
-    if (!anyListener(self, selfBody, mStep)) return;
+    // Asked again when a hook has added or removed components since the event was queued.
+    if (!(heard > 0 && unchanged) && !anyListener(self, selfBody)) return;
     GameObject* receivers[2] = {&self.gameObject(), nullptr};
     if (selfBody && &selfBody->gameObject() != receivers[0]) receivers[1] = &selfBody->gameObject();
 

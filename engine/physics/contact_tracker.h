@@ -4,7 +4,9 @@
 // however many manifolds and points it has), sorted by collider ids and compared with the
 // previous step's pairs: new pairs enter, kept pairs stay, missing pairs exit. Events are
 // delivered after the comparison, so hooks may enable, disable or destroy anything: a
-// collider that leaves mid-batch has its pending events dropped and its exits queued.
+// collider that leaves mid-batch has its pending events dropped and its exits queued. Stays
+// of pairs where neither side has a listening component are not queued at all, so a
+// listener added by a hook hears a pair's stays from the next step on.
 
 #include <btBulletCollisionCommon.h>
 
@@ -36,6 +38,8 @@ class ContactTracker {
     // Bullet is about to add or remove objects, which may free manifolds: copy out the
     // contact points that events still waiting for delivery read from them.
     void worldChanging();
+    // Colliders or bodies were rebuilt: what was learnt about pairs may no longer hold.
+    void structureChanged() { ++mStructure; }
     bool dispatching() const { return mDispatching; }
     std::size_t pairCount() const { return mPairs.size(); }
 
@@ -50,15 +54,41 @@ class ContactTracker {
         std::uint64_t key;
         Collider* a;  // the lower id
         Collider* b;
+        RigidBody* bodyA;  // the bodies they move with, when found
+        RigidBody* bodyB;
         std::uint32_t first;  // into mRefs
         std::uint32_t count;
         bool trigger;
+        bool heardA;  // that side has a listening component, as of...
+        bool heardB;
+        std::uint64_t heardAt;  // ...this epoch (0: not known)
+    };
+    // What a manifold's pair was found to be, kept by the manifold's place in Bullet's list:
+    // while the world and its components stay the same, a manifold with the same objects
+    // and shape indices is the same pair, found without visiting the colliders again.
+    struct Memo {
+        std::uint64_t epoch = 0;
+        const btPersistentManifold* manifold = nullptr;
+        const btCollisionObject* body0 = nullptr;
+        const btCollisionObject* body1 = nullptr;
+        int index0 = -1;
+        int index1 = -1;
+        Collider* a = nullptr;  // null: a manifold with no pair of ours
+        Collider* b = nullptr;
+        RigidBody* bodyA = nullptr;
+        RigidBody* bodyB = nullptr;
+        std::uint64_t key = 0;
+        bool trigger = false;
+        bool swap = false;
     };
     struct Event {
         Kind kind;
         bool trigger;
         bool dropped;  // a collider left before delivery
         bool copied;   // first/count index mPoints (seen from a) instead of mRefs
+        // Whether each side listens, as found when queued in mEpoch; -1: ask at delivery.
+        std::int8_t heardA;
+        std::int8_t heardB;
         Collider* a;
         Collider* b;
         RigidBody* bodyA;
@@ -67,11 +97,14 @@ class ContactTracker {
         std::uint32_t count;
     };
 
+    // Reserves every per-pair list for this many manifolds at once.
+    void makeRoom(std::size_t manifolds);
     void gather(btDispatcher& dispatcher);
     void sortPairs();
     void mergeDuplicates();
     void compare();
-    void queue(Kind kind, const Pair& p);
+    void learn(Memo& memo, const btPersistentManifold& m, const btManifoldPoint& p);
+    void queue(Kind kind, Pair& p);
     void deliverSide(std::size_t index, bool sideA);
     // The event's contact points seen from one side.
     void points(const Event& e, bool sideA, std::vector<ContactPoint>& out);
@@ -89,8 +122,14 @@ class ContactTracker {
     std::vector<ContactPoint> mScratch;  // the points of the collision being delivered
     std::vector<ContactPoint> mCopy;
     std::vector<Event> mEvents;
+    std::vector<Memo> mMemos;
+    // Bumped when Bullet's objects or our colliders change (mStructure), or components come
+    // or go anywhere; the epoch moves on when either did since the last step.
+    std::uint64_t mStructure = 0;
+    std::uint64_t mSeenStructure = 0;
+    std::uint64_t mSeenComponents = ~0ull;
+    std::uint64_t mEpoch = 1;
     std::size_t mCursor = 0;  // the event being delivered
-    std::uint64_t mStep = 0;
     bool mDispatching = false;
 };
 

@@ -126,6 +126,7 @@ void PhysicsWorld::Impl::markDirty(RigidBody& b) {
 
 void PhysicsWorld::Impl::flush() {
     if (dirtyColliders.empty() && dirtyBodies.empty()) return;
+    contacts.structureChanged();
     for (std::size_t i = 0; i < dirtyColliders.size(); ++i) {
         Collider* c = dirtyColliders[i];
         c->state().dirty = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "engine/physics/block_pool.h"
 #include "engine/physics/physics_world_impl.h"
 
 namespace engine::physics {
@@ -46,6 +47,10 @@ btVector3 velocityAt(const btCollisionObject* o, const btVector3& p) {
 // materials decide friction (static while the surfaces do not slip) and bounce.
 bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                       const btCollisionObjectWrapper* w1, int, int) {
+    // Triggers are always objects of their own, flagged so: no need to find their colliders.
+    if ((w0->getCollisionObject()->getUserIndex2() | w1->getCollisionObject()->getUserIndex2()) &
+        detail::kTrigger)
+        return false;
     const Collider* c0 = colliderOf(w0);
     const Collider* c1 = colliderOf(w1);
     if (!c0 || !c1 || c0->isTrigger() || c1->isTrigger()) return false;
@@ -174,6 +179,10 @@ void PhysicsWorld::Impl::refreshDamping(RigidBody& b) {
 void PhysicsWorld::Impl::syncFromTransforms() {
     // Only transforms stamped since the last look can have moved, scaled or changed parent.
     const std::uint64_t now = Transform::latestStamp();
+    const std::uint64_t layerChanges = GameObject::layerChanges();
+    if (now == lastSyncStamp && layerChanges == lastSyncLayerChanges) return;
+    lastSyncStamp = now;
+    lastSyncLayerChanges = layerChanges;
     for (Collider* c : colliders) {
         auto& st = c->state();
         if (st.dirty) continue;
@@ -338,7 +347,15 @@ void PhysicsWorld::Impl::wakeAround(const btVector3& min, const btVector3& max) 
 
 // ---- PhysicsWorld ----
 
-PhysicsWorld::PhysicsWorld(World& world) : mImpl(std::make_unique<Impl>(world)) {}
+namespace {
+std::unique_ptr<PhysicsWorld::Impl> makeImpl(World& world) {
+    // Before the first Bullet object, so Bullet's memory comes from the pool from the start.
+    installBulletPool();
+    return std::make_unique<PhysicsWorld::Impl>(world);
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(World& world) : mImpl(makeImpl(world)) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 

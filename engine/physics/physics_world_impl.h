@@ -69,6 +69,11 @@ struct PhysicsWorld::Impl {
     float step = 0.02f;
     std::uint64_t steps = 0;
 
+    // The transforms' stamp and the objects' layer changes at the last sync: while neither
+    // moves on, no object can have moved, scaled, changed parent or layer.
+    std::uint64_t lastSyncStamp = ~0ull;
+    std::uint64_t lastSyncLayerChanges = ~0ull;
+
     std::vector<Collider*> colliders;
     std::vector<RigidBody*> bodies;
     std::vector<Collider*> dirtyColliders;

@@ -29,9 +29,8 @@ float fogAmount(const RenderSettings& s, float distance) {
 }
 
 void RenderList::clear() {
-    for (std::size_t i = 0; i < mUsed && i < opaque.size(); ++i)
-        opaque[i].models.clear();
-    mUsed = 0;
+    opaque.clear();
+    mPending.clear();
     if (++mGeneration == 0) {
         // The count wrapped: old slots could look current, so empty them for real.
         for (Slot& slot : mSlots)
@@ -41,6 +40,29 @@ void RenderList::clear() {
     transparent.clear();
     considered = 0;
     culled = 0;
+}
+
+void RenderList::reserve(std::size_t draws) {
+    if (draws <= mRoom) return;
+    mRoom = draws;
+    opaque.reserve(draws);
+    transparent.reserve(draws);
+    mPending.reserve(draws);
+    mFill.reserve(draws);
+    mModels.reserve(draws);
+    mSortScratch.reserve(draws);
+    mModelScratch.reserve(draws);
+    // At most half full, so probes stay short.
+    std::size_t slots = 64;
+    while (slots < 2 * (draws + 1))
+        slots *= 2;
+    if (slots > mSlots.size()) {
+        std::vector<Slot> old;
+        old.swap(mSlots);
+        mSlots.resize(slots);
+        for (const Slot& slot : old)
+            if (slot.generation == mGeneration) slotOf(slot.key) = slot.index;
+    }
 }
 
 namespace {
@@ -88,7 +110,8 @@ const Light* RenderScene::mainLight() const {
 void RenderList::add(const Mesh* mesh, const Material* material, const Mat4& model,
                      float distance) {
     if (material->transparent()) {
-        transparent.push_back({mesh, material, model, distance});
+        transparent.push_back(
+            {mesh, material, model, distance, static_cast<std::uint32_t>(transparent.size())});
         return;
     }
     // Mesh ids are small counters and material addresses are unique: mixing them gives a
@@ -96,39 +119,51 @@ void RenderList::add(const Mesh* mesh, const Material* material, const Mat4& mod
     const std::uint64_t key =
         mesh->id() * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<std::uintptr_t>(material);
     std::size_t& index = slotOf(key);
-    if (index < mUsed) {
-        DrawBatch& b = opaque[index];
+    if (index < opaque.size()) {
+        const DrawBatch& b = opaque[index];
         if (b.mesh == mesh && b.material == material) {
-            b.models.push_back(model);
+            mPending.push_back({model, static_cast<std::uint32_t>(index)});
             return;
         }
         // A real collision: this draw gets a batch of its own, correct if slower.
-    } else {
-        index = mUsed;
     }
-    if (mUsed == opaque.size()) {
-        opaque.emplace_back();
-        if (!mSpareModels.empty()) {
-            opaque.back().models = std::move(mSpareModels.back());
-            mSpareModels.pop_back();
-        }
+    index = opaque.size();
+    opaque.push_back({mesh, material, {}});
+    mPending.push_back({model, static_cast<std::uint32_t>(index)});
+}
+
+void RenderList::finish() {
+    // Count each batch's draws, give each its range, then drop the models in, in the order
+    // they came.
+    mFill.assign(opaque.size(), 0);
+    for (const Pending& p : mPending)
+        ++mFill[p.batch];
+    std::uint32_t first = 0;
+    for (std::uint32_t& fill : mFill) {
+        const std::uint32_t count = fill;
+        fill = first;
+        first += count;
     }
-    DrawBatch& b = opaque[mUsed++];
-    b.mesh = mesh;
-    b.material = material;
-    b.models.clear();
-    b.models.push_back(model);
+    mModels.resize(mPending.size());
+    for (const Pending& p : mPending)
+        mModels[mFill[p.batch]++] = p.model;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < opaque.size(); ++i) {
+        opaque[i].models = std::span<Mat4>(mModels.data() + start, mFill[i] - start);
+        start = mFill[i];
+    }
+    // Farthest first; equal distances keep the order they came in. std::stable_sort would
+    // take a buffer from the heap each frame.
+    std::sort(transparent.begin(), transparent.end(),
+              [](const TransparentDraw& a, const TransparentDraw& b) {
+                  if (a.distance != b.distance) return a.distance > b.distance;
+                  return a.order < b.order;
+              });
 }
 
 std::size_t& RenderList::slotOf(std::uint64_t key) {
     // At most half full, so probes stay short; growing is the only time this allocates.
-    if (mSlots.size() < 2 * (mUsed + 1)) {
-        std::vector<Slot> old;
-        old.swap(mSlots);
-        mSlots.resize(std::max<std::size_t>(64, old.size() * 2));
-        for (const Slot& slot : old)
-            if (slot.generation == mGeneration) slotOf(slot.key) = slot.index;
-    }
+    if (mSlots.size() < 2 * (opaque.size() + 1)) reserve(std::max(mRoom * 2, opaque.size() + 1));
     const std::size_t mask = mSlots.size() - 1;
     for (std::size_t i = (key ^ (key >> 29)) & mask;; i = (i + 1) & mask) {
         Slot& slot = mSlots[i];
@@ -138,14 +173,6 @@ std::size_t& RenderList::slotOf(std::uint64_t key) {
         }
         if (slot.key == key) return slot.index;
     }
-}
-
-void RenderList::retireUnused() {
-    for (std::size_t i = mUsed; i < opaque.size(); ++i) {
-        opaque[i].models.clear();
-        mSpareModels.push_back(std::move(opaque[i].models));
-    }
-    opaque.resize(mUsed);
 }
 
 namespace {
@@ -161,17 +188,17 @@ float distanceSquared(const Mat4& model, const Vec3& eye) {
 // fails the depth test before it is shaded, which is most of a city.
 void RenderScene::sortNearFirst(RenderList& out, const Vec3& eye) const {
     auto& keyed = out.mSortScratch;
+    auto& sorted = out.mModelScratch;
     for (DrawBatch& b : out.opaque) {
         if (b.models.size() < 2) continue;
         keyed.clear();
         for (std::size_t i = 0; i < b.models.size(); ++i)
             keyed.push_back({distanceSquared(b.models[i], eye), static_cast<std::uint32_t>(i)});
         std::sort(keyed.begin(), keyed.end());
-        auto& sorted = out.mModelScratch;
         sorted.clear();
         for (const auto& k : keyed)
             sorted.push_back(b.models[k.second]);
-        b.models.swap(sorted);
+        std::copy(sorted.begin(), sorted.end(), b.models.begin());
     }
     std::sort(out.opaque.begin(), out.opaque.end(), [&](const DrawBatch& a, const DrawBatch& b) {
         return distanceSquared(a.models.front(), eye) < distanceSquared(b.models.front(), eye);
@@ -181,6 +208,8 @@ void RenderScene::sortNearFirst(RenderList& out, const Vec3& eye) const {
 void RenderScene::gather(const ViewInfo& view, RenderList& out) const {
     static const Material kDefault;
     out.clear();
+    // No view draws more than every renderer and every rig's bones.
+    out.reserve(mRenderers.size() + mRigs.size() * static_cast<std::size_t>(anim::kBoneCount));
     const Frustum frustum = Frustum::fromMatrix(view.viewProjection);
     auto seen = [&](const GameObject& o) { return (view.cullingMask >> o.layer()) & 1u; };
     for (MeshRenderer* r : mRenderers) {
@@ -214,10 +243,7 @@ void RenderScene::gather(const ViewInfo& view, RenderList& out) const {
                     isHead ? head : body, bones[static_cast<std::size_t>(i)], distance);
         }
     }
-    out.retireUnused();
-    std::stable_sort(
-        out.transparent.begin(), out.transparent.end(),
-        [](const TransparentDraw& a, const TransparentDraw& b) { return a.distance > b.distance; });
+    out.finish();
 }
 
 }  // namespace engine::render

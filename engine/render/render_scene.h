@@ -8,6 +8,7 @@
 // they blend right.
 
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -23,11 +24,11 @@ class MeshRenderer;
 class RigRenderer;
 class Light;
 
-// Renderers of one mesh and one material, by their model matrices.
+// Renderers of one mesh and one material, by their model matrices (held by the list).
 struct DrawBatch {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
-    std::vector<Mat4> models;
+    std::span<Mat4> models;
 };
 
 struct TransparentDraw {
@@ -35,10 +36,20 @@ struct TransparentDraw {
     const Material* material = nullptr;
     Mat4 model{1};
     float distance = 0;
+    std::uint32_t order = 0;  // as added, to keep equal distances steady
 };
 
-// What one camera draws this frame. Reused from frame to frame to keep its memory.
+// What one camera draws this frame. Reused from frame to frame to keep its memory: every
+// batch's models sit in one array, sized for all the scene's renderers, so a view that sees
+// more than before still needs no new memory.
 struct RenderList {
+    RenderList() = default;
+    // Batches point into the list's own array, so a copy could not share them.
+    RenderList(const RenderList&) = delete;
+    RenderList& operator=(const RenderList&) = delete;
+    RenderList(RenderList&&) = default;
+    RenderList& operator=(RenderList&&) = default;
+
     std::vector<DrawBatch> opaque;
     std::vector<TransparentDraw> transparent;  // farthest first
     int considered = 0;
@@ -46,17 +57,21 @@ struct RenderList {
 
     void clear();
     int visible() const { return considered - culled; }
+    // Draws the list has room for without growing.
+    std::size_t room() const { return mRoom; }
 
-    // Adds one draw, batched with the others of its mesh and material.
+    // Makes room for this many draws at once, so a frame does not grow it bit by bit.
+    void reserve(std::size_t draws);
+    // Adds one draw, batched with the others of its mesh and material. The batches' models
+    // are filled in by finish().
     void add(const Mesh* mesh, const Material* material, const Mat4& model, float distance);
+    // Lays the added draws out batch by batch and orders the see-through ones.
+    void finish();
 
   private:
     friend class RenderScene;
-    // Batches past the ones in use give their model arrays back, for the next new batch.
-    void retireUnused();
     std::size_t& slotOf(std::uint64_t key);
 
-    std::size_t mUsed = 0;
     // Open addressing from a batch key to its index, cleared by moving to the next
     // generation: a frame's lookups never touch the heap once the table is big enough.
     struct Slot {
@@ -64,9 +79,16 @@ struct RenderList {
         std::size_t index = 0;
         std::uint32_t generation = 0;
     };
+    struct Pending {
+        Mat4 model;
+        std::uint32_t batch;
+    };
     std::vector<Slot> mSlots;
     std::uint32_t mGeneration = 1;
-    std::vector<std::vector<Mat4>> mSpareModels;
+    std::vector<Pending> mPending;
+    std::vector<std::uint32_t> mFill;  // per batch: the next free model of its range
+    std::vector<Mat4> mModels;
+    std::size_t mRoom = 0;
     std::vector<std::pair<float, std::uint32_t>> mSortScratch;
     std::vector<Mat4> mModelScratch;
 };

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/world.h"
-#include "game/services/analytics_binding.h"
+#include "kits/analytics/analytics_binding.h"
 #include "kits/analytics/analytics_sdk.h"
 
 namespace game::services {
@@ -28,7 +28,7 @@ Attempt attempt(kits::analytics::AnalyticsService& service, std::string_view nam
 }
 
 void send(std::string_view name) {
-    engine::World* world = AnalyticsBinding::current();
+    engine::World* world = kits::analytics::AnalyticsBinding::current();
     if (!world) return;
     engine::Log& log = world->log();
     auto* service = world->system<kits::analytics::AnalyticsService>();

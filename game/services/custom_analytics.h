@@ -2,8 +2,8 @@
 // CustomAnalytics: the same kind of vocabulary for the engine's own analytics service. Each
 // operation sends one custom event and writes "Analytics Work"; when the service reports a
 // failure (or throws), the event is sent once more and that second attempt's result is
-// written as "Analytics: retried <event>: <result>". Reaches the World through
-// AnalyticsBinding; unbound, it does nothing.
+// written as "Analytics: retried <event>: <result>". Reaches a World through its
+// AnalyticsBinding (kits/analytics); unbound, it does nothing.
 
 #include <string_view>
 

@@ -5,8 +5,8 @@
 #include <initializer_list>
 
 #include "engine/core/world.h"
-#include "game/services/analytics_binding.h"
 #include "game/state/prefs.h"
+#include "kits/analytics/analytics_binding.h"
 #include "kits/analytics/analytics_sdk.h"
 
 namespace game::services {
@@ -16,7 +16,7 @@ namespace {
 // after it is written and swallowed.
 void send(std::string_view before, const std::string& event,
           std::initializer_list<std::string> after) {
-    engine::World* world = AnalyticsBinding::current();
+    engine::World* world = kits::analytics::AnalyticsBinding::current();
     if (!world) return;
     engine::Log& log = world->log();
     if (!before.empty()) log.info(before);
@@ -45,7 +45,7 @@ std::string LumoCustomAnalytics::underscored(std::string_view text) {
 
 int LumoCustomAnalytics::getConsentValue() {
     if (ConsentValue <= 1)
-        if (engine::World* world = AnalyticsBinding::current())
+        if (engine::World* world = kits::analytics::AnalyticsBinding::current())
             ConsentValue = world->prefs().getInt(state::prefs::kConsentValue, 0);
     return ConsentValue;
 }

@@ -3,7 +3,8 @@
 // named events. The varying part (level, mode) is appended to a fixed prefix; where marked,
 // spaces in it become "_". Each operation writes its debug lines ("Analytics: ..."), and a
 // failure to send is written as "Analytics: Error in Analytics: <why>" and goes no further.
-// Operations reach the World through AnalyticsBinding; unbound, they do nothing.
+// Operations reach a World through its AnalyticsBinding (kits/analytics); unbound, they do
+// nothing.
 //
 // Callers send only while the device is online; these operations do not check.
 

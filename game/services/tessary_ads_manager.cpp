@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "engine/core/world.h"
-#include "game/services/analytics_binding.h"
 #include "kits/ads/ad_settings.h"
 #include "kits/ads/video_ad_network.h"
 #include "kits/analytics/analytics_sdk.h"
@@ -34,7 +33,7 @@ void TessaryAdsManager::onCreate() {
     }
     Instance = this;
     world().keepAcrossLoads(gameObject());
-    mAnalytics = std::make_unique<AnalyticsBinding>(world());
+    mAnalytics = kits::analytics::AnalyticsBinding::Hold(world());
     if (UseTestAds) useTestIds();
 }
 

@@ -9,7 +9,7 @@
 // (installSimulatedAds on the desktop), looked up at each call; a missing SDK counts as an
 // SDK failure. Every SDK failure, thrown or reported, is caught inside the operation that
 // met it and written as a "QV >> " debug line; the flow goes on. SDK events arrive on the
-// main loop thread. While it lives, the manager also holds the AnalyticsBinding.
+// main loop thread. While it lives, the manager also holds its World's AnalyticsBinding.
 //
 // Where the game's design had faults, the manager is deliberately sounder: each small banner
 // is hidden at its own first load unless a screen already asked for it (so the bottom banner
@@ -25,6 +25,7 @@
 #include "engine/core/ref.h"
 #include "game/services/reward_type.h"
 #include "kits/ads/ad_network.h"
+#include "kits/analytics/analytics_binding.h"
 
 namespace kits::ads {
 struct AdSettings;
@@ -32,8 +33,6 @@ class VideoAdNetwork;
 }  // namespace kits::ads
 
 namespace game::services {
-
-class AnalyticsBinding;
 
 class TessaryAdsManager : public engine::Component {
   public:
@@ -133,7 +132,7 @@ class TessaryAdsManager : public engine::Component {
     BannerSlot mTop;
     BannerSlot mBottom;
     BannerSlot mLarge;
-    std::unique_ptr<AnalyticsBinding> mAnalytics;
+    kits::analytics::AnalyticsBinding::Hold mAnalytics;
 };
 
 }  // namespace game::services

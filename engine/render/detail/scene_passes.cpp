@@ -187,6 +187,9 @@ void ScenePasses::drawBatches(const CameraView& camera, const RenderScene& scene
     std::size_t total = mList.transparent.size();
     for (const DrawBatch& b : mList.opaque)
         total += b.models.size();
+    // Sized for the whole list's room at once, not for each new most-seen.
+    if (mInstanceScratch.capacity() < total * 16)
+        mInstanceScratch.reserve(std::max(total, mList.room()) * 16);
     mInstanceScratch.resize(total * 16);
     float* out = mInstanceScratch.data();
     for (const DrawBatch& b : mList.opaque) {

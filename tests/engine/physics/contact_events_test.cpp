@@ -230,6 +230,31 @@ TEST_F(TriggerTest, CollisionExitWhenBodiesPart) {
     EXPECT_EQ(p.lastContactCount, 0u);
 }
 
+TEST_F(TriggerTest, AListenerComingAndGoingOnAPairAtRestIsHeardFromThenOn) {
+    physics.setGravity({0, -9.81f, 0});
+    GameObject& ground = floor();
+    GameObject& crate = object("crate", {0, 0.5f, 0});
+    box(crate, {1, 1, 1});
+    body(crate);
+    // Settled and asleep, nobody listening on either side.
+    runSteps(120);
+    ASSERT_TRUE(crate.getComponent<RigidBody>()->isSleeping());
+
+    // Added to either side, it hears a stay every step and no enter.
+    for (GameObject* side : {&crate, &ground}) {
+        Probe& p = probe(*side);
+        runSteps(5);
+        EXPECT_EQ(p.count('s'), 5) << side->name();
+        EXPECT_EQ(p.count('e'), 0) << side->name();
+        world.destroy(p);
+        runSteps(1);
+    }
+    // A probe's going leaves the next one's view as it was.
+    Probe& again = probe(crate);
+    runSteps(3);
+    EXPECT_EQ(again.count('s'), 3);
+}
+
 // In one chosen step, rebuilds other bodies from inside its collision hook.
 struct Meddler : Component {
     std::vector<RigidBody*> victims;

@@ -120,6 +120,59 @@ TEST_F(RenderSceneTest, SeeThroughSurfacesComeApartFarthestFirst) {
     EXPECT_FLOAT_EQ(list.transparent[2].model[3].z, 5);
 }
 
+TEST_F(RenderSceneTest, InterleavedRenderersEachLandInTheirOwnBatchInOrder) {
+    // Red and blue alternate, as a street of two kinds of car does.
+    for (int i = 0; i < 6; ++i)
+        add({static_cast<float>(i), 0, 10}, i % 2 ? blue : red);
+    const RenderList list = gather();
+    ASSERT_EQ(list.opaque.size(), 2u);
+    const float expected[2][3] = {{0, 2, 4}, {1, 3, 5}};
+    for (std::size_t b = 0; b < 2; ++b) {
+        EXPECT_EQ(list.opaque[b].material, b == 0 ? red.get() : blue.get());
+        ASSERT_EQ(list.opaque[b].models.size(), 3u);
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(list.opaque[b].models[k][3].x, expected[b][k]) << b << " " << k;
+    }
+}
+
+TEST_F(RenderSceneTest, SeeThroughSurfacesAtOneDistanceKeepTheirOrder) {
+    auto glass = Material::coloured({1, 1, 1, 0.5f});
+    // Many panes in one place (more than a sort leaves in order by luck): the ones added
+    // first stay first.
+    for (int i = 0; i < 40; ++i)
+        add({0, 0, 10}, glass);
+    add({0, 0, 20}, glass);
+    const RenderList list = gather();
+    ASSERT_EQ(list.transparent.size(), 41u);
+    EXPECT_FLOAT_EQ(list.transparent[0].model[3].z, 20);
+    for (std::uint32_t i = 2; i < 41; ++i)
+        EXPECT_LT(list.transparent[i - 1].order, list.transparent[i].order) << i;
+}
+
+TEST_F(RenderSceneTest, AListThatComesToSeeMoreKeepsItsMemory) {
+    // Forty renderers behind the eye, one in front.
+    for (int i = 0; i < 40; ++i)
+        add({0.5f * static_cast<float>(i % 8), 0.5f * static_cast<float>(i / 8), -10},
+            i % 3 ? red : blue);
+    add({0, 0, 10}, red);
+    RenderList list;
+    world.ensureSystem<RenderScene>().gather(view, list);
+    ASSERT_EQ(list.visible(), 1);
+    // Room for every renderer there is, not only the one seen.
+    EXPECT_GE(list.room(), 41u);
+    const DrawBatch* const batchesBefore = list.opaque.data();
+    // Turn round.
+    view.viewProjection = glm::perspective(glm::radians(60.0f), 1.0f, 0.3f, 100.0f) *
+                          glm::lookAt(Vec3(0), Vec3(0, 0, -1), Vec3(0, 1, 0));
+    world.system<RenderScene>()->gather(view, list);
+    EXPECT_EQ(list.visible(), 40);
+    EXPECT_EQ(list.opaque.data(), batchesBefore);
+    std::size_t models = 0;
+    for (const DrawBatch& b : list.opaque)
+        models += b.models.size();
+    EXPECT_EQ(models, 40u);
+}
+
 TEST_F(RenderSceneTest, AListReusedForAnotherFrameHoldsOnlyThatFrame) {
     add({0, 0, 10}, red);
     MeshRenderer& second = add({0, 1, 10}, blue);

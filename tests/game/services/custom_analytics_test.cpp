@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "game/services/analytics_binding.h"
 #include "game/services/custom_analytics.h"
+#include "kits/analytics/analytics_binding.h"
 #include "kits/analytics/analytics_sdk.h"
 
-using game::services::AnalyticsBinding;
 using game::services::CustomAnalytics;
+using kits::analytics::AnalyticsBinding;
 using kits::analytics::AnalyticsResult;
 
 namespace {
@@ -48,7 +48,7 @@ TEST_P(CustomAnalyticsRetry, RetriesOnceAndWritesTheSecondResult) {
     engine::World world;
     auto& service = world.addSystem<ScriptedService>();
     service.script = GetParam().script;
-    AnalyticsBinding bound(world);
+    AnalyticsBinding::Hold bound(world);
     CustomAnalytics::LevelComplete(3);
     EXPECT_EQ(service.attempts.size(), GetParam().attempts);
     for (const auto& a : service.attempts)
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CustomAnalyticsNames, PrefixPlusDecimalNumber) {
     engine::World world;
     auto& service = world.addSystem<ScriptedService>();
-    AnalyticsBinding bound(world);
+    AnalyticsBinding::Hold bound(world);
     const std::vector<std::pair<std::function<void()>, std::string>> calls = {
         {[] { CustomAnalytics::CustomEventModified("Shop Open"); }, "Shop Open"},
         {[] { CustomAnalytics::MainMenu("menu"); }, "menu"},
@@ -106,7 +106,7 @@ TEST(CustomAnalyticsNames, PrefixPlusDecimalNumber) {
 
 TEST(CustomAnalyticsNames, WithoutAServiceTheFailureIsLogged) {
     engine::World world;
-    AnalyticsBinding bound(world);
+    AnalyticsBinding::Hold bound(world);
     CustomAnalytics::NextLevel(1);
     EXPECT_TRUE(
         world.log().contains("Analytics: Error in Analytics: no analytics service is installed"));

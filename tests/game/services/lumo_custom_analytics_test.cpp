@@ -10,13 +10,14 @@
 
 #include "ads_test_scene.h"
 #include "engine/core/world.h"
-#include "game/services/analytics_binding.h"
 #include "game/services/lumo_custom_analytics.h"
 #include "game/state/global_script.h"
+#include "kits/analytics/analytics_binding.h"
 #include "kits/analytics/event_file_analytics.h"
 
 using namespace game::services;
 using L = LumoCustomAnalytics;
+using kits::analytics::AnalyticsBinding;
 namespace fs = std::filesystem;
 
 namespace {
@@ -40,7 +41,7 @@ class LumoAnalyticsTest : public testing::Test {
 
     engine::World world;
     kits::analytics::FileAnalytics analytics;
-    AnalyticsBinding bound;
+    AnalyticsBinding::Hold bound;
 };
 
 struct EventCase {
@@ -192,7 +193,7 @@ TEST(LumoAnalyticsUnbound, DoesNothingAndDoesNotFail) {
 
 TEST(LumoAnalyticsUnbound, WithoutAnSdkTheFailureIsLogged) {
     engine::World world;
-    AnalyticsBinding bound(world);
+    AnalyticsBinding::Hold bound(world);
     L::logLevelFailed("1");
     EXPECT_EQ(
         world.log().lines(),
@@ -201,9 +202,9 @@ TEST(LumoAnalyticsUnbound, WithoutAnSdkTheFailureIsLogged) {
 
 TEST(AnalyticsBindingOrder, TheNewestLiveBindingWins) {
     engine::World a, b;
-    AnalyticsBinding first(a);
+    AnalyticsBinding::Hold first(a);
     {
-        AnalyticsBinding second(b);
+        AnalyticsBinding::Hold second(b);
         EXPECT_EQ(AnalyticsBinding::current(), &b);
     }
     EXPECT_EQ(AnalyticsBinding::current(), &a);
