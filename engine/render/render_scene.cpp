@@ -39,6 +39,7 @@ void RenderList::clear() {
         mGeneration = 1;
     }
     transparent.clear();
+    skinned.clear();
     considered = 0;
     culled = 0;
 }
@@ -208,6 +209,14 @@ void RenderScene::gather(const ViewInfo& view, RenderList& out) const {
         const Material* body = rig->body ? rig->body.get() : &kDefault;
         const Material* head = rig->head ? rig->head.get() : body;
         const float distance = glm::length(world.center() - view.position);
+        if (rig->skin && !rig->skin->parts.empty()) {
+            for (const SkinnedPart& part : rig->skin->parts) {
+                if (!part.mesh || part.mesh->indices().empty()) continue;
+                const Material* m = rig->coverMaterial(part.cover);
+                out.skinned.push_back({rig, &part, m ? m : &kDefault, distance});
+            }
+            continue;
+        }
         for (int i = 0; i < anim::kBoneCount; ++i) {
             const bool isHead = static_cast<anim::Bone>(i) == anim::Bone::Head;
             out.add(isHead ? RigRenderer::headMesh().get() : RigRenderer::limbMesh().get(),
@@ -215,6 +224,9 @@ void RenderScene::gather(const ViewInfo& view, RenderList& out) const {
         }
     }
     out.retireUnused();
+    std::stable_sort(
+        out.skinned.begin(), out.skinned.end(),
+        [](const SkinnedDraw& a, const SkinnedDraw& b) { return a.distance < b.distance; });
     std::stable_sort(
         out.transparent.begin(), out.transparent.end(),
         [](const TransparentDraw& a, const TransparentDraw& b) { return a.distance > b.distance; });

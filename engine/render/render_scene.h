@@ -16,6 +16,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/skinned_body.h"
 
 namespace engine::render {
 
@@ -37,10 +38,19 @@ struct TransparentDraw {
     float distance = 0;
 };
 
+// A rig's skinned part, bent and drawn on its own: its vertices change every frame.
+struct SkinnedDraw {
+    const RigRenderer* rig = nullptr;
+    const SkinnedPart* part = nullptr;
+    const Material* material = nullptr;
+    float distance = 0;
+};
+
 // What one camera draws this frame. Reused from frame to frame to keep its memory.
 struct RenderList {
     std::vector<DrawBatch> opaque;
     std::vector<TransparentDraw> transparent;  // farthest first
+    std::vector<SkinnedDraw> skinned;          // nearest first
     int considered = 0;
     int culled = 0;
 

@@ -23,6 +23,7 @@
 #include "game/world/kickhit.h"
 #include "kits/behaviour/behaviour_manager.h"
 #include "kits/behaviour/orbit_camera.h"
+#include "scenes/characters/person_skin.h"
 #include "scenes/data_files.h"
 #include "scenes/hero/bone_follower.h"
 #include "scenes/hero/ground_rig_switch.h"
@@ -92,7 +93,8 @@ void addBody(World& world, GameObject& hero) {
     auto& rig = hero.addComponent<engine::anim::HumanoidRig>();
     auto suit = render::Material::coloured(Vec4(0.75f, 0.08f, 0.1f, 1));
     auto skin = render::Material::coloured(Vec4(0.12f, 0.2f, 0.65f, 1));
-    hero.addComponent<render::RigRenderer>(suit, skin);
+    hero.addComponent<render::RigRenderer>(suit, skin).skin =
+        scenes::characters::personSkin(world.log());
 
     GameObject& cape = child(world, hero, "CapeMesh");
     cape.addComponent<render::MeshRenderer>(render::Mesh::box(Vec3(0.5f, 0.75f, 0.04f)),

@@ -58,6 +58,7 @@ bool ScenePasses::init(bool gles, std::string* error) {
         !mSky.build("sky", kSkyVertex, kSkyFragment, gles, error))
         return false;
     mCache = std::make_unique<GpuCache>();
+    mSkins.init();
 
     const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
     glGenVertexArrays(1, &mQuadVao);
@@ -135,6 +136,7 @@ void ScenePasses::drawView(const CameraView& camera, const RenderScene& scene,
     stats.renderersCulled += mList.culled;
 
     drawBatches(camera, scene, stats);
+    drawSkinned(camera, scene, stats);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -200,18 +202,8 @@ void ScenePasses::drawBatches(const CameraView& camera, const RenderScene& scene
     if (total == 0) return;
     mCache->uploadInstances(mInstanceScratch.data(), total);
 
-    const RenderSettings& settings = scene.settings();
-    setFrameUniforms(mSurface, camera, settings);
-    mSurface.set("uTexture", 0);
-    mSurface.set("uAmbient", settings.ambientColour);
-    if (const Light* light = scene.mainLight()) {
-        mSurface.set("uToLight", -light->direction());
-        mSurface.set("uLightColour", light->colour * light->intensity);
-    } else {
-        mSurface.set("uToLight", Vec3(0, 1, 0));
-        mSurface.set("uLightColour", Vec3(0));
-    }
-    const int sceneFog = fogModeOf(settings.fog);
+    setSurfaceUniforms(camera, scene);
+    const int sceneFog = fogModeOf(scene.settings().fog);
     int currentFog = sceneFog;
 
     std::size_t first = 0;
@@ -228,6 +220,34 @@ void ScenePasses::drawBatches(const CameraView& camera, const RenderScene& scene
         first += b.models.size();
     }
     if (currentFog != sceneFog) mSurface.set("uFogMode", sceneFog);
+}
+
+void ScenePasses::setSurfaceUniforms(const CameraView& camera, const RenderScene& scene) {
+    const RenderSettings& settings = scene.settings();
+    setFrameUniforms(mSurface, camera, settings);
+    mSurface.set("uTexture", 0);
+    mSurface.set("uAmbient", settings.ambientColour);
+    if (const Light* light = scene.mainLight()) {
+        mSurface.set("uToLight", -light->direction());
+        mSurface.set("uLightColour", light->colour * light->intensity);
+    } else {
+        mSurface.set("uToLight", Vec3(0, 1, 0));
+        mSurface.set("uLightColour", Vec3(0));
+    }
+}
+
+void ScenePasses::drawSkinned(const CameraView& camera, const RenderScene& scene,
+                              FrameStats& stats) {
+    if (mList.skinned.empty()) return;
+    setSurfaceUniforms(camera, scene);
+    const int sceneFog = fogModeOf(scene.settings().fog);
+    mSkins.beginView();
+    for (const SkinnedDraw& d : mList.skinned) {
+        setMaterial(*d.material);
+        mSurface.set("uFogMode", d.material->fog ? sceneFog : 0);
+        mSkins.draw(*d.rig, *d.part, *mCache, stats);
+    }
+    mSurface.set("uFogMode", sceneFog);
 }
 
 void ScenePasses::drawTransparent(FrameStats& stats) {

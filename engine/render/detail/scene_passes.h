@@ -9,6 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/render/detail/gpu_cache.h"
 #include "engine/render/detail/shader.h"
+#include "engine/render/detail/skin_buffer.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/renderer.h"
 
@@ -70,6 +71,8 @@ class ScenePasses {
     struct Lighting;
     void setFrameUniforms(Shader& s, const CameraView& camera, const RenderSettings& settings);
     void drawBatches(const CameraView& camera, const RenderScene& scene, FrameStats& stats);
+    void setSurfaceUniforms(const CameraView& camera, const RenderScene& scene);
+    void drawSkinned(const CameraView& camera, const RenderScene& scene, FrameStats& stats);
     void drawTransparent(FrameStats& stats);
     void drawLines(const CameraView& camera, const std::vector<LineSegment>& lines,
                    FrameStats& stats);
@@ -85,6 +88,7 @@ class ScenePasses {
     Shader mSky;
     unsigned mSkyVao = 0;
     RenderList mList;
+    SkinBuffer mSkins;
     const RenderSettings* mSettings = nullptr;
     std::vector<float> mInstanceScratch;
     std::vector<ParticleInstance> mSortedParticles;
