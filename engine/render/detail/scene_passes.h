@@ -9,6 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/render/detail/gpu_cache.h"
 #include "engine/render/detail/shader.h"
+#include "engine/render/detail/shadow_map.h"
 #include "engine/render/detail/skin_buffer.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/renderer.h"
@@ -79,7 +80,7 @@ class ScenePasses {
     void drawParticles(const CameraView& camera, const std::vector<ParticleInstance>& particles,
                        FrameStats& stats);
     void setMaterial(const Material& m);
-    void drawSky(const CameraView& camera, const RenderSettings& settings, FrameStats& stats);
+    void drawSky(const CameraView& camera, const RenderScene& scene, FrameStats& stats);
 
     std::unique_ptr<GpuCache> mCache;
     Shader mSurface;
@@ -89,6 +90,9 @@ class ScenePasses {
     unsigned mSkyVao = 0;
     RenderList mList;
     SkinBuffer mSkins;
+    ShadowMap mShadows;
+    bool mShadowed = false;  // this view's surfaces read the shadow map
+    Vec3 mShadowFocus{0, 0, 0};
     const RenderSettings* mSettings = nullptr;
     std::vector<float> mInstanceScratch;
     std::vector<ParticleInstance> mSortedParticles;
