@@ -93,7 +93,8 @@ void main() {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         float diffuse = max(dot(n, uToLight), 0.0);
-        if (diffuse > 0.0) diffuse *= sunLight(vWorld, n);
+        // Light bounced off the sunlit street still reaches into the shade.
+        if (diffuse > 0.0) diffuse *= mix(0.3, 1.0, sunLight(vWorld, n));
         // A little more ambient from above than below gives shapes some roundness.
         vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
         colour = base.rgb * (ambient + uLightColour * diffuse);
