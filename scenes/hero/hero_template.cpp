@@ -132,7 +132,11 @@ game::player::ThirdPersonCharacter& addGroundRig(World& world, GameObject& hero,
     addRopeEndSway(end.addComponent<engine::anim::ClipPlayer>());
     GameObject& ropeObject = child(world, hero, "Rope");
     auto& rope = ropeObject.addComponent<engine::fx::LineRenderer>();
-    rope.setWidth(0.03f);
+    // A web rope that reads on a phone: thicker at the hand, a little slack, twisted.
+    rope.setStartWidth(0.035f);
+    rope.setEndWidth(0.05f);
+    rope.setSag(0.03f);
+    rope.setTwist(0.25f);
     rope.setColour(Vec4(0.92f, 0.92f, 0.95f, 1));
     rope.setPositions(
         std::vector<Vec3>{hero.transform().position(), origin.transform().position()});
