@@ -124,7 +124,7 @@ game::player::ThirdPersonCharacter& addGroundRig(World& world, GameObject& hero,
     for (int i = 1; i <= 4; ++i)
         if (auto clip = audio.clip("footstep_" + std::to_string(i)))
             character.m_FootstepSounds.push_back(std::move(clip));
-    character.SwingSound = audio.clip("whoosh");
+    character.SwingSound = audio.clip("web_shot");
     character.boxCollider = box;
 
     GameObject& origin = child(world, hero, "RefRopeOrigin", Vec3(0.35f, 1.45f, 0.25f));
@@ -196,6 +196,8 @@ GameObject& buildHero(World& world, const Vec3& position) {
     child(world, hero, "playerCom").addComponent<GroundRigSwitch>();
     addSoundObject(world, hero, "FightSound", "hit_1");
     addSoundObject(world, hero, "Player Dead Sound", "hit_3");
+    addSoundObject(world, hero, "JumpSound", "jump");
+    addSoundObject(world, hero, "LandSound", "land");
 
     hero.addComponent<kits::behaviour::BehaviourManager>();
     game::player::installBehaviourRig(hero);
