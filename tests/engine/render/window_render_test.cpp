@@ -224,6 +224,27 @@ TEST_F(WindowScene, TheSunCastsShadowsOnTheGround) {
     EXPECT_NEAR(brightness(flat, shade), brightness(flat, open), 12);
 }
 
+// The sun stands in the sky where its light comes from: a bright disc straight ahead of a
+// camera looking into the light, plain sky well away from it.
+TEST_F(WindowScene, TheSunShowsInTheSkyWhereItsLightComesFrom) {
+    addCamera({0, 0, 0}, {0.1f, 0.2f, 0.6f, 1}).setClearFlags(Camera::ClearFlags::Skybox);
+    GameObject& sun = world->createObject("Sun");
+    sun.transform().setEulerAngles({10, 180, 0});  // shining back at the camera, from above
+    sun.addComponent<Light>(Vec3(1, 0.95f, 0.85f), 1.0f);
+    const Image img = frame();
+    int brightest = 0, bx = 0, by = 0;
+    for (int y = kHeight / 2; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const auto p = img.at(x, y);
+            if (p.x + p.y + p.z > brightest) brightest = p.x + p.y + p.z, bx = x, by = y;
+        }
+    EXPECT_GT(brightest, 3 * 235);
+    EXPECT_NEAR(bx, kWidth / 2, 4);
+    EXPECT_GT(by, kHeight / 2);  // above the horizon
+    const auto corner = img.at(2, kHeight - 3);
+    EXPECT_LT(corner.x + corner.y + corner.z, 3 * 200);
+}
+
 TEST_F(WindowScene, FarObjectsFadeIntoTheFog) {
     addCamera({0, 0, 0}, {0, 0, 0, 1});
     addLight();
