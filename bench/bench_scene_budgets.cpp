@@ -10,11 +10,13 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_set>
 
+#include "bench/allocation_counter.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/desktop_device.h"
@@ -97,10 +99,12 @@ void sceneBudget(benchmark::State& state, const char* sceneName) {
         window->pumpEvents();
         world.frame(1.0 / 60);
     }
+    const std::uint64_t before = bench::allocationCount();
     for (auto _ : state) {
         window->pumpEvents();
         world.frame(1.0 / 60);
     }
+    const double allocations = static_cast<double>(bench::allocationCount() - before);
     const render::FrameStats& s = window->renderer().lastFrame();
     const auto* scene = world.system<render::RenderScene>();
     int people = 0;
@@ -110,6 +114,9 @@ void sceneBudget(benchmark::State& state, const char* sceneName) {
     state.counters["ui_draw_calls"] = s.uiDrawCalls;
     state.counters["triangles"] = s.triangles;
     state.counters["skinned_people"] = people;
+    state.counters["allocations_per_frame"] =
+        allocations /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     // The shadow map: one 1024-square 24-bit depth texture (counted as four bytes a texel).
     const double shadowBytes = scene->settings().shadows ? 1024.0 * 1024 * 4 : 0;
     state.counters["texture_MiB"] = (textureBytes(*scene) + shadowBytes) / (1024.0 * 1024);

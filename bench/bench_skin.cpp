@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/allocation_counter.h"
 #include "engine/anim/humanoid_rig.h"
 #include "engine/assets/gltf_loader.h"
 #include "engine/assets/humanoid_skin.h"
@@ -40,6 +41,7 @@ void BM_BendPeople(benchmark::State& state) {
     for (const auto& part : body->parts)
         vertices += part.mesh->vertices().size();
     const auto people = static_cast<int>(state.range(0));
+    const std::uint64_t before = bench::allocationCount();
     for (auto _ : state) {
         for (int p = 0; p < people; ++p) {
             render::skinMatrices(*body, rig.bones(), rig.scale(), girth, matrices);
@@ -49,6 +51,8 @@ void BM_BendPeople(benchmark::State& state) {
             }
         }
     }
+    // The first bend grows the scratch array; every later one must reuse it.
+    state.counters["allocations"] = static_cast<double>(bench::allocationCount() - before);
     state.counters["vertices_per_person"] = static_cast<double>(vertices);
     state.counters["people_per_s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * people, benchmark::Counter::kIsRate);

@@ -151,6 +151,20 @@ void RenderList::retireUnused() {
 
 namespace {
 
+// Keeps equals in their order. Short lists (a street's people, its see-through markers) go
+// by insertion, since a stable sort takes memory every frame; long ones by the library.
+template <class T, class Less>
+void stableSort(std::vector<T>& v, Less less) {
+    constexpr std::size_t kShort = 48;
+    if (v.size() > kShort) {
+        std::stable_sort(v.begin(), v.end(), less);
+        return;
+    }
+    for (std::size_t i = 1; i < v.size(); ++i)
+        for (std::size_t j = i; j > 0 && less(v[j], v[j - 1]); --j)
+            std::swap(v[j], v[j - 1]);
+}
+
 float distanceSquared(const Mat4& model, const Vec3& eye) {
     const Vec3 d = Vec3(model[3]) - eye;
     return glm::dot(d, d);
@@ -224,12 +238,13 @@ void RenderScene::gather(const ViewInfo& view, RenderList& out) const {
         }
     }
     out.retireUnused();
-    std::stable_sort(
-        out.skinned.begin(), out.skinned.end(),
-        [](const SkinnedDraw& a, const SkinnedDraw& b) { return a.distance < b.distance; });
-    std::stable_sort(
-        out.transparent.begin(), out.transparent.end(),
-        [](const TransparentDraw& a, const TransparentDraw& b) { return a.distance > b.distance; });
+    // People nearest first, a person's parts kept together; see-through surfaces farthest
+    // first.
+    stableSort(out.skinned,
+               [](const SkinnedDraw& a, const SkinnedDraw& b) { return a.distance < b.distance; });
+    stableSort(out.transparent, [](const TransparentDraw& a, const TransparentDraw& b) {
+        return a.distance > b.distance;
+    });
 }
 
 }  // namespace engine::render

@@ -145,8 +145,8 @@ TEST_P(SceneFrames, SettledWindowFramesAllocateNothing) {
 // The splash moves on to the menu by itself, so it has no settled frames of its own.
 INSTANTIATE_TEST_SUITE_P(RealScenes, SceneFrames, testing::Values("MainMenu", "LevelSelection"));
 // The gameplay scenes still allocate in a few settled frames since the missions, the streets'
-// walkers and free roam came in (3 allocations once in 600 frames headless; free roam's window
-// one a frame). Run them with --gtest_also_run_disabled_tests until those are gone.
+// walkers and free roam came in (3 allocations once in 600 frames headless, one more in the
+// window). Run them with --gtest_also_run_disabled_tests until those are gone.
 INSTANTIATE_TEST_SUITE_P(DISABLED_GameplayScenes, SceneFrames,
                          testing::Values("CareerMode", "FreeMode"));
 
