@@ -66,8 +66,9 @@ ShadowMap::~ShadowMap() {
 
 bool ShadowMap::init(bool gles, std::string* error) {
     if (!mDepth.build("shadow depth", kDepthVertex, kDepthFragment, gles, error)) return false;
-    // Phones get a smaller map: a quarter of the memory and fill for shadows that still read.
-    mSize = gles ? 1024 : 1024;
+    // 1024 texels over the shadowed square: shadows that read on a phone at a quarter of the
+    // memory and fill of twice that, which a phone's GPU (or a software one) cannot spare.
+    mSize = 1024;
     glGenTextures(1, &mTexture);
     glBindTexture(GL_TEXTURE_2D, mTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, mSize, mSize, 0, GL_DEPTH_COMPONENT,

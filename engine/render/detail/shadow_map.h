@@ -52,7 +52,7 @@ class ShadowMap {
   private:
     Shader mDepth;
     unsigned mFramebuffer = 0, mTexture = 0;
-    int mSize = 2048;
+    int mSize = 1024;
     float mRadius = 40;
     SunView mView;
     RenderList mList;
