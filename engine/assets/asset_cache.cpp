@@ -63,7 +63,7 @@ ModelPtr AssetCache::placeholder(const Vec3& size) {
     model->placeholder = true;
     ModelNode node;
     node.name = "Placeholder";
-    node.parts.push_back({render::Mesh::box(size), magenta, nullptr});
+    node.parts.push_back({render::Mesh::box(size), magenta, nullptr, {}});
     model->nodes.push_back(std::move(node));
     return model;
 }

@@ -244,8 +244,12 @@ class Reader {
             const std::string name = fmt::format(
                 "{}/{}#{}", mName, m.name.empty() ? std::to_string(meshIndex) : m.name, p);
             MeshPtr made = mesh(prim, name);
-            out.push_back(
-                {made, material(prim.material), skinWeights(prim, made->vertices().size(), name)});
+            const std::string materialName =
+                prim.material >= 0 && prim.material < static_cast<int>(mGltf.materials.size())
+                    ? mGltf.materials[static_cast<std::size_t>(prim.material)].name
+                    : std::string();
+            out.push_back({made, material(prim.material),
+                           skinWeights(prim, made->vertices().size(), name), materialName});
         }
         mMeshes.emplace(meshIndex, out);
         return out;

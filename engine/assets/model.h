@@ -23,6 +23,7 @@ struct ModelPart {
     render::MeshPtr mesh;
     render::MaterialPtr material;
     std::shared_ptr<const SkinWeights> skinWeights;  // null: not skinned
+    std::string materialName;                        // as the file names it
 };
 
 // The bones a skinned part bends with: model nodes, each with the inverse of its bind-pose

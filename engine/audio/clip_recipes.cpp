@@ -275,6 +275,154 @@ Buffer coin(std::uint64_t) {
     return melody({{987.77f, 0.0f, 0.05f}, {1318.51f, 0.07f, 0.20f}}, 0.45f, 0.0f);
 }
 
+// A kick landing: the swish of the leg, then a deeper, longer thud than a punch's.
+Buffer kick(std::uint64_t seed) {
+    Noise noise(seed);
+    Buffer b(frames(0.38f));
+    StateVariable swish(600, 1.5f);
+    OnePole crack(2500);
+    Oscillator body;
+    constexpr float impact = 0.07f;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const float t = secondsAt(i);
+        const float x = std::min(t / impact, 1.0f);
+        swish.set(500.0f + 1500.0f * x, 1.5f);
+        float v = 0.5f * swish.band(noise.next()) *
+                  (t < impact ? x * x : decayEnvelope(t - impact, 0.02f));
+        const float u = t - impact;
+        if (u >= 0) {
+            const float hz = 62.0f * (1.0f + 1.2f * decayEnvelope(u, 0.02f));
+            v += body.sine(hz) * attackDecay(u, 0.002f, 0.09f);
+            v += 0.5f * crack.high(noise.next()) * decayEnvelope(u, 0.012f);
+        }
+        b[i] = v;
+    }
+    return b;
+}
+
+// Taking off: a short breath of air rising in pitch.
+Buffer jump(std::uint64_t seed) {
+    Noise noise(seed);
+    const float length = 0.28f;
+    Buffer b(frames(length));
+    StateVariable band(300, 2.5f);
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const float x = secondsAt(i) / length;
+        band.set(300.0f + 1400.0f * x, 2.5f);
+        b[i] = band.band(noise.next()) * std::sin(x * kTwoPi * 0.5f);
+    }
+    return b;
+}
+
+// Coming down on both feet: a heavy low thump and the scuff of the soles.
+Buffer land(std::uint64_t seed) {
+    Noise noise(seed);
+    Buffer b(frames(0.32f));
+    Oscillator body;
+    OnePole scuff(900);
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const float t = secondsAt(i);
+        const float hz = 55.0f * (1.0f + 0.9f * decayEnvelope(t, 0.02f));
+        float v = body.sine(hz) * attackDecay(t, 0.002f, 0.07f);
+        v += 0.7f * scuff.low(noise.next()) * attackDecay(t, 0.004f, 0.06f);
+        b[i] = v;
+    }
+    return b;
+}
+
+// The web shooting out: a quick zip falling in pitch over a thin rush of air.
+Buffer webShot(std::uint64_t seed) {
+    Noise noise(seed);
+    const float length = 0.32f;
+    Buffer b(frames(length));
+    StateVariable air(3000, 3.0f);
+    Oscillator zip;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const float t = secondsAt(i);
+        const float x = t / length;
+        air.set(3200.0f - 2400.0f * x, 3.0f);
+        const float hz = 1900.0f * std::exp(-4.0f * x) + 350.0f;
+        float v = 0.6f * zip.triangle(hz) * attackDecay(t, 0.004f, 0.06f);
+        v += air.band(noise.next()) * attackDecay(t, 0.01f, 0.12f);
+        b[i] = v;
+    }
+    return b;
+}
+
+// A burning heap: the low roar of the flames and sharp crackles scattered through it; loops
+// without a seam.
+Buffer fireCrackle(std::uint64_t seed) {
+    Noise noise(seed);
+    Noise pops(seed ^ 0x9e3779b97f4a7c15ull);
+    const std::size_t overlap = frames(0.1f);
+    Buffer b(frames(2.0f) + overlap, 0.0f);
+    OnePole roar(300);
+    OnePole flicker(3);
+    for (float& s : b)
+        s = 0.5f * roar.low(noise.next()) * (0.7f + 2.0f * std::abs(flicker.low(noise.next())));
+    // About a dozen crackles a second, each a bright tick that dies in a few milliseconds.
+    OnePole bright(4000);
+    for (std::size_t at = 0; at + frames(0.03f) < b.size();) {
+        const float gain = 0.4f + 0.6f * std::abs(pops.next());
+        for (std::size_t i = 0; i < frames(0.03f); ++i)
+            b[at + i] += gain * bright.high(noise.next()) * decayEnvelope(secondsAt(i), 0.004f);
+        at += frames(0.03f + 0.12f * std::abs(pops.next()));
+    }
+    makeLoopable(b, overlap);
+    return b;
+}
+
+// The city's theme, eight seconds at 120 beats a minute that loop: a bass line over A minor,
+// F, C and G, a bell arpeggio, a soft kick on the beat and a hat between. Notes ringing past
+// the end are folded onto the start, so the loop joins without a seam.
+Buffer musicLoop(std::uint64_t seed) {
+    constexpr float kBeat = 0.5f;
+    const std::size_t length = frames(8.0f);
+    Buffer b(length + frames(2.0f), 0.0f);
+    auto note = [&](float start, float hz, float decay, float gain, auto wave) {
+        for (std::size_t i = frames(start); i < b.size(); ++i) {
+            const float t = secondsAt(i) - start;
+            const float env = attackDecay(t, 0.005f, decay);
+            if (t > decay * 8) break;
+            b[i] += gain * env * wave(t, hz);
+        }
+    };
+    auto sine = [](float t, float hz) { return std::sin(kTwoPi * hz * t); };
+    auto bell = [](float t, float hz) {
+        return std::sin(kTwoPi * hz * t) + 0.3f * std::sin(kTwoPi * 2 * hz * t) +
+               0.1f * std::sin(kTwoPi * 3 * hz * t);
+    };
+    // Roots and chord tones of each bar (Hz): Am, F, C, G.
+    const std::array<std::array<float, 4>, 4> bars{{{110.0f, 220.0f, 261.63f, 329.63f},
+                                                    {87.31f, 174.61f, 220.0f, 261.63f},
+                                                    {130.81f, 261.63f, 329.63f, 392.0f},
+                                                    {98.0f, 196.0f, 246.94f, 293.66f}}};
+    Noise noise(seed);
+    for (int bar = 0; bar < 4; ++bar) {
+        const auto& c = bars[static_cast<std::size_t>(bar)];
+        for (int beat = 0; beat < 4; ++beat) {
+            const float t = (bar * 4 + beat) * kBeat;
+            note(t, c[0], 0.18f, 0.55f, sine);                  // bass
+            note(t + kBeat / 2, c[0] * 2, 0.08f, 0.25f, sine);  // its octave bounce
+            note(t, 50.0f, 0.05f, 0.5f, sine);                  // soft kick
+            for (int k = 0; k < 2; ++k) {                       // arpeggio in eighths
+                const float at = t + k * kBeat / 2;
+                note(at, c[static_cast<std::size_t>(1 + (beat * 2 + k) % 3)] * 2, 0.12f, 0.18f,
+                     bell);
+            }
+            // A hat between the beats: a tick of bright noise.
+            const std::size_t hat = frames(t + kBeat / 2);
+            OnePole hiss(6000);
+            for (std::size_t i = 0; i < frames(0.04f); ++i)
+                b[hat + i] += 0.12f * hiss.high(noise.next()) * decayEnvelope(secondsAt(i), 0.01f);
+        }
+    }
+    for (std::size_t i = length; i < b.size(); ++i)
+        b[i - length] += b[i];
+    b.resize(length);
+    return b;
+}
+
 struct Recipe {
     std::string name;
     std::function<Buffer(std::uint64_t)> make;
@@ -303,6 +451,12 @@ std::vector<Recipe> buildRecipes() {
     r.push_back({"siren", siren, false});
     r.push_back({"horn", horn});
     r.push_back({"coin", coin});
+    r.push_back({"kick", kick});
+    r.push_back({"jump", jump});
+    r.push_back({"land", land});
+    r.push_back({"web_shot", webShot});
+    r.push_back({"fire_crackle", fireCrackle, false});
+    r.push_back({"music_loop", musicLoop, false});
     return r;
 }
 

@@ -40,8 +40,22 @@ class LineRenderer : public Component {
     void setEndColour(const Vec4& colour) { mEndColour = colour; }
     void setColour(const Vec4& colour) { mStartColour = mEndColour = colour; }
 
+    // A rope rather than a straight line: each span between two points droops at its middle
+    // by `sag` of its length (0: straight), and strands twisting round it show as light and
+    // dark bands `twist` metres apart (0: one plain colour). Refuses negative or non-finite
+    // values.
+    float sag() const { return mSag; }
+    void setSag(float shareOfSpan);
+    float twist() const { return mTwist; }
+    void setTwist(float metres);
+
     // The points in world space whatever the setting, into `out` (cleared first).
     void worldPositions(std::vector<Vec3>& out) const;
+    // The points the line is drawn through, in world space: its own, or with sag the curve
+    // through them, in pieces short enough to show the strands. `out` keeps its memory.
+    void shapedPoints(std::vector<Vec3>& out) const;
+    // The colour at `t` along the line, `metres` from its start: banded by the strands.
+    Vec4 shadeAt(float t, float metres) const;
     // Width and colour `t` of the way along the line's length (0 start, 1 end).
     float widthAt(float t) const;
     Vec4 colourAt(float t) const;
@@ -55,6 +69,8 @@ class LineRenderer : public Component {
     float mEndWidth = 0.1f;
     Vec4 mStartColour{1.0f};
     Vec4 mEndColour{1.0f};
+    float mSag = 0;
+    float mTwist = 0;
 };
 
 }  // namespace engine::fx

@@ -38,6 +38,7 @@ void RenderList::clear() {
         mGeneration = 1;
     }
     transparent.clear();
+    skinned.clear();
     considered = 0;
     culled = 0;
 }
@@ -237,6 +238,14 @@ void RenderScene::gather(const ViewInfo& view, RenderList& out) const {
         const Material* body = rig->body ? rig->body.get() : &kDefault;
         const Material* head = rig->head ? rig->head.get() : body;
         const float distance = glm::length(world.center() - view.position);
+        if (rig->skin && !rig->skin->parts.empty()) {
+            for (const SkinnedPart& part : rig->skin->parts) {
+                if (!part.mesh || part.mesh->indices().empty()) continue;
+                const Material* m = rig->coverMaterial(part.cover);
+                out.skinned.push_back({rig, &part, m ? m : &kDefault, distance});
+            }
+            continue;
+        }
         for (int i = 0; i < anim::kBoneCount; ++i) {
             const bool isHead = static_cast<anim::Bone>(i) == anim::Bone::Head;
             out.add(isHead ? RigRenderer::headMesh().get() : RigRenderer::limbMesh().get(),
@@ -244,6 +253,14 @@ void RenderScene::gather(const ViewInfo& view, RenderList& out) const {
         }
     }
     out.finish();
+    // People nearest first, a person's parts kept together; std::stable_sort would take a
+    // buffer from the heap each frame.
+    std::sort(out.skinned.begin(), out.skinned.end(),
+              [](const SkinnedDraw& a, const SkinnedDraw& b) {
+                  if (a.distance != b.distance) return a.distance < b.distance;
+                  if (a.rig != b.rig) return std::less<>()(a.rig, b.rig);
+                  return std::less<>()(a.part, b.part);
+              });
 }
 
 }  // namespace engine::render

@@ -17,6 +17,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/skinned_body.h"
 
 namespace engine::render {
 
@@ -39,6 +40,14 @@ struct TransparentDraw {
     std::uint32_t order = 0;  // as added, to keep equal distances steady
 };
 
+// A rig's skinned part, bent and drawn on its own: its vertices change every frame.
+struct SkinnedDraw {
+    const RigRenderer* rig = nullptr;
+    const SkinnedPart* part = nullptr;
+    const Material* material = nullptr;
+    float distance = 0;
+};
+
 // What one camera draws this frame. Reused from frame to frame to keep its memory: every
 // batch's models sit in one array, sized for all the scene's renderers, so a view that sees
 // more than before still needs no new memory.
@@ -52,6 +61,7 @@ struct RenderList {
 
     std::vector<DrawBatch> opaque;
     std::vector<TransparentDraw> transparent;  // farthest first
+    std::vector<SkinnedDraw> skinned;          // nearest first
     int considered = 0;
     int culled = 0;
 

@@ -19,6 +19,10 @@ struct RenderSettings {
     float fogEnd = 300;
     // Exponential fogs.
     float fogDensity = 0.01f;
+    // The brightest light casts shadows over this far around where the camera looks (world
+    // units); off, or a distance of 0, lights everything as if nothing stood in the way.
+    bool shadows = true;
+    float shadowDistance = 40;
 };
 
 // How much of the fog colour covers a surface `distance` units from the camera, 0..1.

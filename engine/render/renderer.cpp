@@ -73,7 +73,7 @@ detail::CameraView viewOf(const Camera& camera, Resolution screen, float drawDis
 
 void addLine(const fx::LineRenderer& line, std::vector<Vec3>& points,
              std::vector<detail::LineSegment>& out) {
-    line.worldPositions(points);
+    line.shapedPoints(points);
     if (points.size() < 2) return;
     float total = 0;
     for (std::size_t i = 1; i < points.size(); ++i)
@@ -82,10 +82,11 @@ void addLine(const fx::LineRenderer& line, std::vector<Vec3>& points,
     for (std::size_t i = 1; i < points.size(); ++i) {
         const float step = glm::distance(points[i - 1], points[i]);
         const float t0 = total > 0 ? along / total : 0;
+        const float from = along;
         along += step;
         const float t1 = total > 0 ? along / total : 1;
         out.push_back({points[i - 1], points[i], line.widthAt(t0), line.widthAt(t1),
-                       line.colourAt(t0), line.colourAt(t1)});
+                       line.shadeAt(t0, from), line.shadeAt(t1, along)});
     }
 }
 

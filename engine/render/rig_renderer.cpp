@@ -12,7 +12,7 @@ namespace {
 
 using anim::Bone;
 
-std::array<float, anim::kBoneCount> defaultWidths() {
+std::array<float, anim::kBoneCount> makeDefaultWidths() {
     std::array<float, anim::kBoneCount> w{};
     auto set = [&](Bone b, float v) { w[static_cast<std::size_t>(anim::boneIndex(b))] = v; };
     set(Bone::Hips, 0.30f);
@@ -36,6 +36,31 @@ std::array<float, anim::kBoneCount> defaultWidths() {
 }
 
 }  // namespace
+
+const std::array<float, anim::kBoneCount>& RigRenderer::defaultWidths() {
+    static const std::array<float, anim::kBoneCount> widths = makeDefaultWidths();
+    return widths;
+}
+
+std::array<float, anim::kBoneCount> RigRenderer::girth() const {
+    std::array<float, anim::kBoneCount> g{};
+    for (std::size_t k = 0; k < g.size(); ++k)
+        g[k] = widths[k] > 0 ? widths[k] / defaultWidths()[k] : 1.0f;
+    return g;
+}
+
+const Material* RigRenderer::coverMaterial(SkinCover cover) const {
+    const Material* b = body.get();
+    switch (cover) {
+        case SkinCover::Top:
+            return b;
+        case SkinCover::Legs:
+            return legs ? legs.get() : b;
+        case SkinCover::Bare:
+            return head ? head.get() : b;
+    }
+    return b;
+}
 
 RigRenderer::RigRenderer() : body(std::make_shared<Material>()), widths(defaultWidths()) {}
 

@@ -1,8 +1,9 @@
 #pragma once
-// The RigRenderer component draws the HumanoidRig on its object: a stretched capsule along
-// every bone (a sphere for the head), thick or thin by bone, in one material (and another
-// for the head, if set). It reads the rig's world-space pose as the animation phase left it,
-// so it needs no mesh of its own and no skinning.
+// The RigRenderer component draws the HumanoidRig on its object. With a skin it draws that,
+// bent to the rig's pose: the top in the body's material, the legs in theirs, bare parts in
+// the head's. Without one (or with no file to read it from) it draws a stretched capsule
+// along every bone (a sphere for the head), thick or thin by bone. Either way it reads the
+// rig's world-space pose as the animation phase left it.
 
 #include <array>
 
@@ -10,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/skinned_body.h"
 
 namespace engine::anim {
 class HumanoidRig;
@@ -23,9 +25,17 @@ class RigRenderer : public Component {
     explicit RigRenderer(MaterialPtr body, MaterialPtr head = nullptr);
 
     MaterialPtr body;
-    MaterialPtr head;  // null: the body's
-    // Thickness of each bone at rig scale 1, in world units.
+    MaterialPtr head;     // null: the body's
+    MaterialPtr legs;     // null: the body's
+    SkinnedBodyPtr skin;  // null: capsules
+    // Thickness of each bone at rig scale 1, in world units; a skin widens by the ratio to
+    // the default (a width of 0 leaves that bone's capsule out, and its skin as modelled).
     std::array<float, anim::kBoneCount> widths;
+
+    static const std::array<float, anim::kBoneCount>& defaultWidths();
+    // How much wider than modelled the skin is drawn, per bone.
+    std::array<float, anim::kBoneCount> girth() const;
+    const Material* coverMaterial(SkinCover cover) const;
 
     // One model matrix per bone, in bone order, for the rig's pose now; false without a rig.
     bool boneModels(std::array<Mat4, anim::kBoneCount>& out) const;

@@ -37,6 +37,9 @@ float lerpAngle(float a, float b, float t) {
     return a + engine::deltaAngle(a, b) * engine::clamp01(t);
 }
 
+// Falling faster than this (m/s) when the ground comes back is a landing.
+constexpr float kLandingSpeed = 2.5f;
+
 void playObjectAudio(engine::World& world, std::string_view objectName) {
     if (engine::GameObject* o = world.find(objectName))
         if (auto* source = o->getComponent<engine::audio::AudioSource>()) source->play();
@@ -160,6 +163,10 @@ void ThirdPersonCharacter::CheckGroundStatus() {
                                     m_GroundCheckDistance, GroundLayer,
                                     physics::QueryTriggers::Ignore);
     if (hit) {
+        // Down from a jump or a fall, not a step off a kerb: the feet land with a thump.
+        const auto* body = m_Rigidbody.get();
+        if (!m_IsGrounded && body && body->velocity().y < -kLandingSpeed)
+            playObjectAudio(world(), "LandSound");
         m_GroundNormal = hit->normal;
         m_IsGrounded = true;
         setRootMotion(true);
@@ -185,6 +192,7 @@ void ThirdPersonCharacter::HandleGroundedMovement(bool crouch, bool jump) {
     m_IsGrounded = false;
     setRootMotion(false);
     m_GroundCheckDistance = 0.1f;
+    playObjectAudio(world(), "JumpSound");
     world().log().info("check ground");
 }
 

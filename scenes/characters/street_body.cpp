@@ -16,6 +16,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/rig_renderer.h"
 #include "game/state/layers.h"
+#include "scenes/characters/person_skin.h"
 #include "scenes/data_files.h"
 #include "scenes/hero/bone_follower.h"
 
@@ -118,8 +119,20 @@ bool isLeg(Bone b) {
     }
 }
 
-// Two renderers over one rig: the trousers draw the hips and legs, the top the rest.
+// One skin dressed in the top, the trousers and the bare skin; without the skin, two
+// renderers of plain limbs over one rig: the trousers draw the hips and legs, the top the rest.
 void addClothes(GameObject& root, const Build& b) {
+    if (auto skin = personSkin(root.world().log())) {
+        auto& body = root.addComponent<render::RigRenderer>(render::Material::coloured(b.top),
+                                                            render::Material::coloured(b.head));
+        body.legs = render::Material::coloured(b.legs);
+        body.skin = std::move(skin);
+        for (int i = 0; i < engine::anim::kBoneCount; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            body.widths[k] *= static_cast<Bone>(i) == Bone::Head ? b.headSize : b.girth;
+        }
+        return;
+    }
     auto& top = root.addComponent<render::RigRenderer>(render::Material::coloured(b.top),
                                                        render::Material::coloured(b.head));
     auto& legs = root.addComponent<render::RigRenderer>(render::Material::coloured(b.legs));

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -108,6 +109,15 @@ void buildMainMenuScene(World& world) {
     const std::string file = texts.file();
     GameObject& canvas =
         front::screenCanvas(world, "menuCanvas", texts("title"), texts("subtitle"));
+
+    // The city's theme under the menus, quiet enough for the taps to sound over it.
+    audio::AudioSourceSettings theme;
+    theme.clip = world.ensureSystem<audio::AudioSystem>().clip("music_loop");
+    theme.loop = true;
+    theme.playOnStart = true;
+    theme.ignorePause = true;
+    theme.volume = 0.4f;
+    world.createObject("menuMusic").addComponent<audio::AudioSource>(theme);
 
     GameObject& menuObject = world.createObject("MainMenu");
     menuObject.setActive(false);

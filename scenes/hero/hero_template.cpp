@@ -23,6 +23,7 @@
 #include "game/world/kickhit.h"
 #include "kits/behaviour/behaviour_manager.h"
 #include "kits/behaviour/orbit_camera.h"
+#include "scenes/characters/person_skin.h"
 #include "scenes/data_files.h"
 #include "scenes/hero/bone_follower.h"
 #include "scenes/hero/ground_rig_switch.h"
@@ -92,7 +93,8 @@ void addBody(World& world, GameObject& hero) {
     auto& rig = hero.addComponent<engine::anim::HumanoidRig>();
     auto suit = render::Material::coloured(Vec4(0.75f, 0.08f, 0.1f, 1));
     auto skin = render::Material::coloured(Vec4(0.12f, 0.2f, 0.65f, 1));
-    hero.addComponent<render::RigRenderer>(suit, skin);
+    hero.addComponent<render::RigRenderer>(suit, skin).skin =
+        scenes::characters::personSkin(world.log());
 
     GameObject& cape = child(world, hero, "CapeMesh");
     cape.addComponent<render::MeshRenderer>(render::Mesh::box(Vec3(0.5f, 0.75f, 0.04f)),
@@ -122,7 +124,7 @@ game::player::ThirdPersonCharacter& addGroundRig(World& world, GameObject& hero,
     for (int i = 1; i <= 4; ++i)
         if (auto clip = audio.clip("footstep_" + std::to_string(i)))
             character.m_FootstepSounds.push_back(std::move(clip));
-    character.SwingSound = audio.clip("whoosh");
+    character.SwingSound = audio.clip("web_shot");
     character.boxCollider = box;
 
     GameObject& origin = child(world, hero, "RefRopeOrigin", Vec3(0.35f, 1.45f, 0.25f));
@@ -130,7 +132,11 @@ game::player::ThirdPersonCharacter& addGroundRig(World& world, GameObject& hero,
     addRopeEndSway(end.addComponent<engine::anim::ClipPlayer>());
     GameObject& ropeObject = child(world, hero, "Rope");
     auto& rope = ropeObject.addComponent<engine::fx::LineRenderer>();
-    rope.setWidth(0.03f);
+    // A web rope that reads on a phone: thicker at the hand, a little slack, twisted.
+    rope.setStartWidth(0.035f);
+    rope.setEndWidth(0.05f);
+    rope.setSag(0.03f);
+    rope.setTwist(0.25f);
     rope.setColour(Vec4(0.92f, 0.92f, 0.95f, 1));
     rope.setPositions(
         std::vector<Vec3>{hero.transform().position(), origin.transform().position()});
@@ -190,6 +196,8 @@ GameObject& buildHero(World& world, const Vec3& position) {
     child(world, hero, "playerCom").addComponent<GroundRigSwitch>();
     addSoundObject(world, hero, "FightSound", "hit_1");
     addSoundObject(world, hero, "Player Dead Sound", "hit_3");
+    addSoundObject(world, hero, "JumpSound", "jump");
+    addSoundObject(world, hero, "LandSound", "land");
 
     hero.addComponent<kits::behaviour::BehaviourManager>();
     game::player::installBehaviourRig(hero);

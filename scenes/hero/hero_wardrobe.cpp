@@ -1,6 +1,9 @@
 #include "scenes/hero/hero_wardrobe.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/anim/humanoid_rig.h"
 #include "engine/core/world.h"
@@ -160,10 +163,16 @@ Wardrobe buildWardrobe(World& world, GameObject& hero) {
         w.mufflerMaterials.push_back(Material::coloured(o.muffler));
     }
 
-    // The suit's torso: a shell over the chest that the rest of the body takes its colour from.
+    // The suit's torso: the piece the rest of the body takes its colour from. A skinned hero
+    // wears the suit in his skin, so the piece holds the colour and draws nothing; plain limbs
+    // get a shell over the chest.
     GameObject& suit = world.createObject("PlayerMesh", &hero.transform());
-    w.suit = suit.addComponent<MeshRenderer>(Mesh::capsule(0.19f, 0.42f, 16, 8),
-                                             w.suitMaterials.front());
+    const auto* body = hero.getComponent<render::RigRenderer>();
+    static const auto kNoShell = std::make_shared<const Mesh>(
+        "SuitInSkin", std::vector<render::Vertex>{}, std::vector<std::uint32_t>{});
+    w.suit = suit.addComponent<MeshRenderer>(
+        body && body->skin ? kNoShell : Mesh::capsule(0.19f, 0.42f, 16, 8),
+        w.suitMaterials.front());
     auto& suitFollow = suit.addComponent<BoneFollower>();
     suitFollow.rig = rig;
     suitFollow.bone = anim::Bone::Chest;

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -135,6 +137,13 @@ bool fire(const LevelEntry& e) {
     embers.transform().setLocalPosition(Vec3(0, heapSize.y + 0.02f, 0));
     embers.addComponent<render::MeshRenderer>(
         render::Mesh::box(Vec3(heapSize.x * 0.7f, 0.04f, heapSize.z * 0.7f)), glowing);
+    // The fire crackles while its embers glow: putting it out switches both off.
+    engine::audio::AudioSourceSettings crackle;
+    crackle.clip = world.ensureSystem<engine::audio::AudioSystem>().clip("fire_crackle");
+    crackle.loop = true;
+    crackle.playOnStart = true;
+    crackle.volume = 0.35f;
+    embers.addComponent<engine::audio::AudioSource>(crackle);
 
     for (const FlameLook& look : kFlames)
         addFlame(o, look, flameSize, e.size, heapSize.y);

@@ -16,6 +16,7 @@
 #include "game/player/player_handler.h"
 #include "game/state/global_script.h"
 #include "game/state/prefs.h"
+#include "scenes/characters/person_skin.h"
 
 namespace scenes {
 
@@ -48,7 +49,8 @@ void personBody(GameObject& o, const std::string& clip, engine::Log& log) {
     o.addComponent<engine::anim::HumanoidRig>();
     static const auto clothes = render::Material::coloured(Vec4(0.2f, 0.45f, 0.3f, 1));
     static const auto skin = render::Material::coloured(Vec4(0.85f, 0.65f, 0.5f, 1));
-    o.addComponent<render::RigRenderer>(clothes, skin);
+    o.addComponent<render::RigRenderer>(clothes, skin).skin =
+        scenes::characters::personSkin(o.world().log());
 }
 
 GameObject& box(GameObject& parent, const char* name, const Vec3& at, const Vec3& size,

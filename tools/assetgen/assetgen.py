@@ -8,6 +8,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import humanoid  # noqa: E402
 import props  # noqa: E402
 import vehicles  # noqa: E402
 
@@ -25,7 +26,10 @@ def main():
     props.street_lamp(os.path.join(street, "street_lamp.glb"))
     props.tree(os.path.join(street, "tree.glb"))
     props.bench(os.path.join(street, "bench.glb"))
-    for folder in (out, street):
+    people = os.path.join(root, "characters")
+    os.makedirs(people, exist_ok=True)
+    humanoid.humanoid(os.path.join(people, "person.glb"))
+    for folder in (out, street, people):
         for f in sorted(os.listdir(folder)):
             print(os.path.join(folder, f), os.path.getsize(os.path.join(folder, f)), "bytes")
 

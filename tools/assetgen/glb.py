@@ -20,7 +20,24 @@ class MeshBuilder:
 
     def _group(self, material):
         return self.groups.setdefault(material,
-                                      {"pos": [], "nrm": [], "col": [], "uv": [], "idx": []})
+                                      {"pos": [], "nrm": [], "col": [], "uv": [], "idx": [],
+                                       "jnt": [], "wgt": []})
+
+    def skinned_vertex(self, material, position, normal, colour, joints, weights):
+        """One shared vertex of a smooth skinned surface, bent by up to four joints (indices
+        into the skin's joint list) by their weights; returns its index for triangle()."""
+        g = self._group(material)
+        g["pos"].append(tuple(position))
+        g["nrm"].append(tuple(normal))
+        g["col"].append(colour)
+        g["uv"].append((0.0, 0.0))
+        g["jnt"].append(tuple(joints))
+        g["wgt"].append(tuple(weights))
+        return len(g["pos"]) - 1
+
+    def triangle(self, material, a, b, c):
+        """A triangle of skinned vertices, counter-clockwise seen from outside."""
+        self._group(material)["idx"] += [a, b, c]
 
     def polygon(self, material, points, colour, normal=None, centre=None, uvs=None):
         """A flat convex polygon; its normal points away from `centre` (the solid's middle)
@@ -212,6 +229,7 @@ class Document:
         self.accessors = []
         self.images = []
         self.textures = []
+        self.skins = []
 
     def texture(self, png_bytes):
         """A PNG picture kept in the file; returns the texture index for material()."""
@@ -283,6 +301,13 @@ class Document:
                                           target=34963),
                 "material": self.material_index[material],
             })
+            if g["jnt"]:
+                jnt = [j for js in g["jnt"] for j in js]
+                wgt = [w for ws in g["wgt"] for w in ws]
+                prims[-1]["attributes"]["JOINTS_0"] = self._accessor(jnt, "H", len(jnt), 5123,
+                                                                     "VEC4")
+                prims[-1]["attributes"]["WEIGHTS_0"] = self._accessor(wgt, "f", len(wgt), 5126,
+                                                                      "VEC4")
             if textured:
                 uv = [x for t in g["uv"] for x in t]
                 prims[-1]["attributes"]["TEXCOORD_0"] = self._accessor(uv, "f", len(uv), 5126,
@@ -290,10 +315,24 @@ class Document:
         self.meshes.append({"name": name, "primitives": prims})
         return len(self.meshes) - 1
 
-    def node(self, name, mesh=None, translation=(0, 0, 0), rotation=None, parent=None):
+    def skin(self, joints, bind_positions):
+        """A skin over joint nodes whose bind pose is unturned, each at its position in the
+        model (game space); returns the skin index for node()."""
+        ibm = []
+        for p in bind_positions:
+            x, y, z = mirror(p)
+            ibm += [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -x, -y, -z, 1]
+        acc = self._accessor(ibm, "f", len(ibm), 5126, "MAT4", target=None)
+        self.skins.append({"joints": list(joints), "inverseBindMatrices": acc})
+        return len(self.skins) - 1
+
+    def node(self, name, mesh=None, translation=(0, 0, 0), rotation=None, parent=None,
+             skin=None):
         n = {"name": name}
         if mesh is not None:
             n["mesh"] = mesh
+        if skin is not None:
+            n["skin"] = skin
         if any(translation):
             n["translation"] = list(mirror(translation))
         if rotation:  # x, y, z, w: mirrored, turns about Y and Z change sense
@@ -315,6 +354,8 @@ class Document:
                "meshes": self.meshes, "materials": self.materials,
                "accessors": self.accessors, "bufferViews": self.views,
                "buffers": [{"byteLength": len(self.bin)}]}
+        if self.skins:
+            doc["skins"] = self.skins
         if self.images:
             doc["images"] = self.images
             doc["textures"] = self.textures
@@ -347,4 +388,4 @@ def mirror(v):
 
 
 def len_of(atype):
-    return {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4}[atype]
+    return {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4, "MAT4": 16}[atype]

@@ -58,6 +58,8 @@ bool ScenePasses::init(bool gles, std::string* error) {
         !mSky.build("sky", kSkyVertex, kSkyFragment, gles, error))
         return false;
     mCache = std::make_unique<GpuCache>();
+    mSkins.init();
+    if (!mShadows.init(gles, error)) return false;
 
     const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
     glGenVertexArrays(1, &mQuadVao);
@@ -108,6 +110,14 @@ void ScenePasses::setFrameUniforms(Shader& s, const CameraView& camera,
 void ScenePasses::drawView(const CameraView& camera, const RenderScene& scene,
                            const std::vector<ParticleInstance>& particles,
                            const std::vector<LineSegment>& lines, FrameStats& stats) {
+    // The sun's shadows over the ground the camera looks at, a little ahead of it.
+    const Mat4 inverse = glm::inverse(camera.viewProjection);
+    const Vec3 ahead = unproject(inverse, {0, 0, 1}) - unproject(inverse, {0, 0, -1});
+    Vec3 flat(ahead.x, 0, ahead.z);
+    flat = glm::length(flat) > 1e-4f ? glm::normalize(flat) : Vec3(0);
+    mShadowFocus = camera.position + flat * (scene.settings().shadowDistance * 0.5f);
+    mShadowed = mShadows.render(mShadowFocus, scene, camera.cullingMask, *mCache, mSkins, stats);
+
     glViewport(camera.x, camera.y, camera.width, camera.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(camera.x, camera.y, camera.width, camera.height);
@@ -120,7 +130,7 @@ void ScenePasses::drawView(const CameraView& camera, const RenderScene& scene,
     if (camera.clearDepth) clear |= GL_DEPTH_BUFFER_BIT;
     glDepthMask(GL_TRUE);
     if (clear) glClear(clear);
-    if (camera.sky) drawSky(camera, scene.settings(), stats);
+    if (camera.sky) drawSky(camera, scene, stats);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -135,6 +145,7 @@ void ScenePasses::drawView(const CameraView& camera, const RenderScene& scene,
     stats.renderersCulled += mList.culled;
 
     drawBatches(camera, scene, stats);
+    drawSkinned(camera, scene, stats);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -150,8 +161,8 @@ void ScenePasses::drawView(const CameraView& camera, const RenderScene& scene,
     glBindVertexArray(0);
 }
 
-void ScenePasses::drawSky(const CameraView& camera, const RenderSettings& settings,
-                          FrameStats& stats) {
+void ScenePasses::drawSky(const CameraView& camera, const RenderScene& scene, FrameStats& stats) {
+    const RenderSettings& settings = scene.settings();
     const Vec3 top(camera.background);
     // The horizon melts into the fog when there is fog, else it is the sky a little paler.
     const Vec3 horizon =
@@ -165,6 +176,9 @@ void ScenePasses::drawSky(const CameraView& camera, const RenderSettings& settin
     mSky.set("uSkyTop", top);
     mSky.set("uSkyHorizon", horizon);
     mSky.set("uGround", glm::mix(horizon, Vec3(0.22f, 0.22f, 0.24f), 0.6f));
+    const Light* sun = scene.mainLight();
+    mSky.set("uToSun", sun ? -sun->direction() : Vec3(0, 1, 0));
+    mSky.set("uSunColour", sun ? sun->colour * std::min(sun->intensity, 1.0f) : Vec3(0));
     glBindVertexArray(mSkyVao);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glDepthMask(GL_TRUE);
@@ -203,18 +217,8 @@ void ScenePasses::drawBatches(const CameraView& camera, const RenderScene& scene
     if (total == 0) return;
     mCache->uploadInstances(mInstanceScratch.data(), total);
 
-    const RenderSettings& settings = scene.settings();
-    setFrameUniforms(mSurface, camera, settings);
-    mSurface.set("uTexture", 0);
-    mSurface.set("uAmbient", settings.ambientColour);
-    if (const Light* light = scene.mainLight()) {
-        mSurface.set("uToLight", -light->direction());
-        mSurface.set("uLightColour", light->colour * light->intensity);
-    } else {
-        mSurface.set("uToLight", Vec3(0, 1, 0));
-        mSurface.set("uLightColour", Vec3(0));
-    }
-    const int sceneFog = fogModeOf(settings.fog);
+    setSurfaceUniforms(camera, scene);
+    const int sceneFog = fogModeOf(scene.settings().fog);
     int currentFog = sceneFog;
 
     std::size_t first = 0;
@@ -231,6 +235,49 @@ void ScenePasses::drawBatches(const CameraView& camera, const RenderScene& scene
         first += b.models.size();
     }
     if (currentFog != sceneFog) mSurface.set("uFogMode", sceneFog);
+}
+
+void ScenePasses::setSurfaceUniforms(const CameraView& camera, const RenderScene& scene) {
+    const RenderSettings& settings = scene.settings();
+    setFrameUniforms(mSurface, camera, settings);
+    mSurface.set("uTexture", 0);
+    mSurface.set("uAmbient", settings.ambientColour);
+    if (const Light* light = scene.mainLight()) {
+        mSurface.set("uToLight", -light->direction());
+        mSurface.set("uLightColour", light->colour * light->intensity);
+    } else {
+        mSurface.set("uToLight", Vec3(0, 1, 0));
+        mSurface.set("uLightColour", Vec3(0));
+    }
+    mSurface.set("uShadowOn", mShadowed ? 1 : 0);
+    mSurface.set("uShadowMap", 1);
+    // Always the depth texture, so the shadow sampler never reads a colour one.
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, mShadows.texture());
+    glActiveTexture(GL_TEXTURE0);
+    if (mShadowed) {
+        const float radius = mShadows.radius();
+        mSurface.set("uShadowMatrix", mShadows.view().toTexture);
+        // An offset along the normal of about two texels keeps lit faces from shadowing
+        // themselves; the shadows fade over the last fifth of the square.
+        mSurface.set("uShadowParams", Vec3(4.0f * radius / static_cast<float>(mShadows.size()),
+                                           radius, radius * 0.8f));
+        mSurface.set("uShadowFocus", mShadowFocus);
+    }
+}
+
+void ScenePasses::drawSkinned(const CameraView& camera, const RenderScene& scene,
+                              FrameStats& stats) {
+    if (mList.skinned.empty()) return;
+    setSurfaceUniforms(camera, scene);
+    const int sceneFog = fogModeOf(scene.settings().fog);
+    mSkins.beginView();
+    for (const SkinnedDraw& d : mList.skinned) {
+        setMaterial(*d.material);
+        mSurface.set("uFogMode", d.material->fog ? sceneFog : 0);
+        mSkins.draw(*d.rig, *d.part, *mCache, stats);
+    }
+    mSurface.set("uFogMode", sceneFog);
 }
 
 void ScenePasses::drawTransparent(FrameStats& stats) {

@@ -9,6 +9,8 @@
 #include "engine/core/math.h"
 #include "engine/render/detail/gpu_cache.h"
 #include "engine/render/detail/shader.h"
+#include "engine/render/detail/shadow_map.h"
+#include "engine/render/detail/skin_buffer.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/renderer.h"
 
@@ -70,13 +72,15 @@ class ScenePasses {
     struct Lighting;
     void setFrameUniforms(Shader& s, const CameraView& camera, const RenderSettings& settings);
     void drawBatches(const CameraView& camera, const RenderScene& scene, FrameStats& stats);
+    void setSurfaceUniforms(const CameraView& camera, const RenderScene& scene);
+    void drawSkinned(const CameraView& camera, const RenderScene& scene, FrameStats& stats);
     void drawTransparent(FrameStats& stats);
     void drawLines(const CameraView& camera, const std::vector<LineSegment>& lines,
                    FrameStats& stats);
     void drawParticles(const CameraView& camera, const std::vector<ParticleInstance>& particles,
                        FrameStats& stats);
     void setMaterial(const Material& m);
-    void drawSky(const CameraView& camera, const RenderSettings& settings, FrameStats& stats);
+    void drawSky(const CameraView& camera, const RenderScene& scene, FrameStats& stats);
 
     std::unique_ptr<GpuCache> mCache;
     Shader mSurface;
@@ -85,6 +89,10 @@ class ScenePasses {
     Shader mSky;
     unsigned mSkyVao = 0;
     RenderList mList;
+    SkinBuffer mSkins;
+    ShadowMap mShadows;
+    bool mShadowed = false;  // this view's surfaces read the shadow map
+    Vec3 mShadowFocus{0, 0, 0};
     const RenderSettings* mSettings = nullptr;
     std::vector<float> mInstanceScratch;
     std::vector<ParticleInstance> mSortedParticles;

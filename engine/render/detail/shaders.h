@@ -69,7 +69,23 @@ uniform int uUnlit;
 uniform vec3 uToLight;
 uniform vec3 uLightColour;
 uniform vec3 uAmbient;
+uniform int uShadowOn;
+uniform highp sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform vec3 uShadowParams;  // normal offset, reach, where the fading starts
+uniform vec3 uShadowFocus;
 layout(location = 0) out vec4 fragColour;
+// How much of the sun reaches this point, 0..1: the sun's depth compared in one filtered tap,
+// which softens the edges, fading out towards the end of the shadowed square.
+float sunLight(vec3 world, vec3 n) {
+    if (uShadowOn == 0) return 1.0;
+    vec4 p = uShadowMatrix * vec4(world + n * uShadowParams.x, 1.0);
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float lit = texture(uShadowMap, p.xyz);
+    vec2 away = world.xz - uShadowFocus.xz;
+    float fade = smoothstep(uShadowParams.z, uShadowParams.y, length(away));
+    return mix(lit, 1.0, fade);
+}
 void main() {
     vec4 base = uColour * vColour * texture(uTexture, vUv);
     vec3 colour = base.rgb;
@@ -77,6 +93,8 @@ void main() {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         float diffuse = max(dot(n, uToLight), 0.0);
+        // Light bounced off the sunlit street still reaches into the shade.
+        if (diffuse > 0.0) diffuse *= mix(0.3, 1.0, sunLight(vWorld, n));
         // A little more ambient from above than below gives shapes some roundness.
         vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
         colour = base.rgb * (ambient + uLightColour * diffuse);
@@ -164,6 +182,8 @@ uniform mat4 uInverseViewProjection;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uGround;
+uniform vec3 uToSun;
+uniform vec3 uSunColour;
 layout(location = 0) out vec4 fragColour;
 void main() {
     vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
@@ -175,6 +195,10 @@ void main() {
     } else {
         colour = mix(uSkyHorizon, uGround, clamp(-dir.y * 4.0, 0.0, 1.0));
     }
+    // The sun: a bright disc in a wide glow, both sinking below the horizon with it.
+    float toSun = max(dot(dir, uToSun), 0.0);
+    float above = smoothstep(-0.03, 0.02, dir.y);
+    colour += uSunColour * above * (smoothstep(0.9994, 0.9997, toSun) * 1.5 + pow(toSun, 16.0) * 0.3);
     fragColour = vec4(colour, 1.0);
 }
 )";

@@ -52,7 +52,10 @@ const ClipCase kClips[] = {
     {"success", 0.5f, 1.5f, false},    {"failure", 0.5f, 1.5f, false},
     {"phone_ring", 1.5f, 4.0f, true},  {"engine_hum", 0.5f, 2.0f, true},
     {"siren", 1.0f, 3.0f, true},       {"horn", 0.3f, 1.0f, false},
-    {"coin", 0.2f, 0.8f, false},
+    {"coin", 0.2f, 0.8f, false},       {"kick", 0.2f, 0.5f, false},
+    {"jump", 0.15f, 0.4f, false},      {"land", 0.15f, 0.4f, false},
+    {"web_shot", 0.2f, 0.5f, false},   {"fire_crackle", 1.0f, 3.0f, true},
+    {"music_loop", 6.0f, 12.0f, true},
 };
 
 class BuiltInClip : public ::testing::TestWithParam<ClipCase> {};

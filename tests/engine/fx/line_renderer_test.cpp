@@ -64,4 +64,43 @@ TEST(LineRenderer, BadEditsAreRefusedAndLoseNothing) {
 }
 
 }  // namespace
+// A rope hung between a hand and an anchor: the ends stay where they are, the middle of each
+// span droops by its share of the span, the pieces are short enough for the strands, and the
+// strands' bands alternate light and dark along it. A straight plain line is left as it is.
+TEST(LineRenderer, ARopeSagsBetweenItsPointsAndShowsItsStrands) {
+    World world;
+    auto& line = world.createObject("Web").addComponent<LineRenderer>();
+    const Vec3 pts[3] = {{0, 10, 0}, {10, 10, 0}, {10, 10, 4}};
+    line.setPositions(pts);
+    std::vector<Vec3> shaped;
+    line.shapedPoints(shaped);
+    EXPECT_EQ(shaped.size(), 3u);  // no rope: the line's own points
+
+    line.setSag(0.1f);
+    line.setTwist(0.5f);
+    line.shapedPoints(shaped);
+    // 10 m at a piece a quarter metre long, then 4 m the same.
+    ASSERT_EQ(shaped.size(), 40u + 16u + 1u);
+    EXPECT_EQ(shaped.front(), pts[0]);
+    EXPECT_EQ(shaped[40], pts[1]);
+    EXPECT_EQ(shaped.back(), pts[2]);
+    EXPECT_NEAR(shaped[20].x, 5, 1e-4f);
+    EXPECT_NEAR(shaped[20].y, 10 - 0.1f * 10, 1e-4f);  // the middle of the first span
+    EXPECT_NEAR(shaped[48].y, 10 - 0.1f * 4, 1e-4f);
+    for (std::size_t i = 1; i < shaped.size(); ++i)
+        EXPECT_LE(glm::distance(shaped[i - 1], shaped[i]), 0.3f) << i;
+    const Vec3 first = shaped.front();
+    line.shapedPoints(shaped);  // again into the same memory: the same curve
+    EXPECT_EQ(shaped.front(), first);
+    EXPECT_EQ(shaped.size(), 57u);
+
+    line.setColour({1, 1, 1, 1});
+    EXPECT_GT(line.shadeAt(0, 0).x, line.shadeAt(0, 0.25f).x + 0.2f);  // strand, then groove
+    EXPECT_NEAR(line.shadeAt(0, 0).x, line.shadeAt(0, 0.5f).x, 1e-4f);
+    EXPECT_EQ(line.shadeAt(0, 0.25f).w, 1.0f);
+
+    line.setSag(-1);  // refused, the rope kept
+    EXPECT_EQ(line.sag(), 0.1f);
+}
+
 }  // namespace engine::fx

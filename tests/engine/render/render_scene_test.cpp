@@ -217,6 +217,43 @@ TEST_F(RenderSceneTest, ARigDrawsEveryBoneInTwoBatches) {
     EXPECT_LT(bounds.size().y, 2.2f);
 }
 
+TEST_F(RenderSceneTest, ASkinnedRigDrawsItsPartsInTheirCoversMaterials) {
+    GameObject& o = world.createObject("Person");
+    o.transform().setPosition({0, -1, 6});
+    o.addComponent<anim::HumanoidRig>().evaluate();
+    auto top = Material::coloured({1, 0, 0, 1});
+    auto bare = Material::coloured({0.8f, 0.6f, 0.5f, 1});
+    auto trousers = Material::coloured({0, 0, 1, 1});
+    auto& r = o.addComponent<RigRenderer>(top, bare);
+    auto skin = std::make_shared<SkinnedBody>();
+    for (SkinCover cover : {SkinCover::Top, SkinCover::Legs, SkinCover::Bare}) {
+        SkinnedPart part;
+        part.mesh = Mesh::box();
+        part.cover = cover;
+        skin->parts.push_back(part);
+    }
+    r.skin = skin;
+    auto materialsDrawn = [&] {
+        const RenderList list = gather();
+        EXPECT_TRUE(list.opaque.empty());  // no capsules under the skin
+        std::vector<const Material*> out;
+        for (const SkinnedDraw& d : list.skinned) {
+            EXPECT_EQ(d.rig, &r);
+            out.push_back(d.material);
+        }
+        return out;
+    };
+    // Trousers of the top's cloth until they are given their own.
+    EXPECT_EQ(materialsDrawn(), (std::vector<const Material*>{top.get(), top.get(), bare.get()}));
+    r.legs = trousers;
+    EXPECT_EQ(materialsDrawn(),
+              (std::vector<const Material*>{top.get(), trousers.get(), bare.get()}));
+
+    o.transform().setPosition({0, -1, -60});  // behind the camera
+    o.getComponent<anim::HumanoidRig>()->evaluate();
+    EXPECT_TRUE(gather().skinned.empty());
+}
+
 TEST_F(RenderSceneTest, TheBrightestLightLights) {
     EXPECT_EQ(world.ensureSystem<RenderScene>().mainLight(), nullptr);
     auto& dim = world.createObject("Dim").addComponent<Light>(Vec3(1), 0.3f);

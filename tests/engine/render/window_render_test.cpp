@@ -197,6 +197,54 @@ TEST_F(WindowScene, TheSkyFadesFromTheBackgroundOverheadToTheFogAtTheHorizon) {
     EXPECT_LT(overhead.x, horizon.x - 100);
 }
 
+// A block over white ground in a slanting sun, seen from straight above: the ground where
+// its shadow falls is dark, the ground as far on the other side is lit, and with shadows off
+// both are lit alike.
+TEST_F(WindowScene, TheSunCastsShadowsOnTheGround) {
+    Camera& camera = addCamera({0, 14, 0}, {0, 0, 0, 1});
+    camera.transform().setEulerAngles({90, 0, 0});
+    GameObject& sun = world->createObject("Sun");
+    sun.transform().setEulerAngles({45, 0, 0});
+    sun.addComponent<Light>(Vec3(1), 1.0f);
+    world->system<RenderScene>()->settings().ambientColour = Vec3(0.2f);
+    addBox({0, -0.1f, 0}, Material::coloured({1, 1, 1, 1}), {30, 0.2f, 30});
+    addBox({0, 2.5f, 0}, Material::coloured({1, 0, 0, 1}), {1.5f, 1.5f, 1.5f});
+    // The sun travels down and along +Z, so the block's shadow lies 2.5 m along +Z.
+    const Vec3 shade = camera.worldToScreenPoint({0, 0, 2.5f});
+    const Vec3 open = camera.worldToScreenPoint({0, 0, -2.5f});
+    auto brightness = [&](const Image& img, const Vec3& at) {
+        const auto p = img.at(static_cast<int>(at.x), static_cast<int>(at.y));
+        return static_cast<int>(p.x) + p.y + p.z;
+    };
+    const Image lit = frame();
+    EXPECT_LT(brightness(lit, shade), brightness(lit, open) / 2)
+        << brightness(lit, shade) << " " << brightness(lit, open);
+    world->system<RenderScene>()->settings().shadows = false;
+    const Image flat = frame();
+    EXPECT_NEAR(brightness(flat, shade), brightness(flat, open), 12);
+}
+
+// The sun stands in the sky where its light comes from: a bright disc straight ahead of a
+// camera looking into the light, plain sky well away from it.
+TEST_F(WindowScene, TheSunShowsInTheSkyWhereItsLightComesFrom) {
+    addCamera({0, 0, 0}, {0.1f, 0.2f, 0.6f, 1}).setClearFlags(Camera::ClearFlags::Skybox);
+    GameObject& sun = world->createObject("Sun");
+    sun.transform().setEulerAngles({10, 180, 0});  // shining back at the camera, from above
+    sun.addComponent<Light>(Vec3(1, 0.95f, 0.85f), 1.0f);
+    const Image img = frame();
+    int brightest = 0, bx = 0, by = 0;
+    for (int y = kHeight / 2; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const auto p = img.at(x, y);
+            if (p.x + p.y + p.z > brightest) brightest = p.x + p.y + p.z, bx = x, by = y;
+        }
+    EXPECT_GT(brightest, 3 * 235);
+    EXPECT_NEAR(bx, kWidth / 2, 4);
+    EXPECT_GT(by, kHeight / 2);  // above the horizon
+    const auto corner = img.at(2, kHeight - 3);
+    EXPECT_LT(corner.x + corner.y + corner.z, 3 * 200);
+}
+
 TEST_F(WindowScene, FarObjectsFadeIntoTheFog) {
     addCamera({0, 0, 0}, {0, 0, 0, 1});
     addLight();

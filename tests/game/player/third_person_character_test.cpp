@@ -199,6 +199,32 @@ TEST(Locomotion, SprintingRunsAtFiveToSixMetresASecond) {
     EXPECT_GT(v.z, 4.5f) << "along the camera's ground direction";
 }
 
+// A jump sounds as the hero leaves the ground and again as he comes down on it; walking on
+// the flat makes neither.
+TEST(Jump, TakeOffAndLandingEachSoundOnce) {
+    HeroScene scene;
+    scene.mainCamera(0);
+    auto& recording = scene.world.ensureSystem<audio::AudioSystem>().setOutput(
+        std::make_unique<audio::RecordingAudioOutput>(&scene.world.time()));
+    scene.settle();
+    scene.kit().setAxis("VerticalJoystick", 1);
+    scene.run(1);
+    scene.kit().setAxis("VerticalJoystick", 0);
+    EXPECT_EQ(recording.playCount("jump"), 0u);
+    EXPECT_EQ(recording.playCount("land"), 0u);
+
+    scene.kit().pressButton("Jump");
+    scene.step(2);
+    scene.kit().releaseButton("Jump");
+    scene.step(2);
+    EXPECT_EQ(recording.playCount("jump"), 1u);
+    EXPECT_EQ(recording.playCount("land"), 0u) << "still in the air";
+    scene.run(2);
+    EXPECT_TRUE(scene.character->m_IsGrounded);
+    EXPECT_EQ(recording.playCount("jump"), 1u);
+    EXPECT_EQ(recording.playCount("land"), 1u);
+}
+
 // ---- fighting ----
 
 TEST(Kick, HeldHalfASecondStartsAResetSequencePerStep) {
