@@ -12,6 +12,7 @@
 #include "engine/render/detail/render_target.h"
 #include "engine/render/detail/scene_passes.h"
 #include "engine/render/detail/ui_painter.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/window.h"
 
@@ -29,6 +30,9 @@ struct Renderer::Impl {
     FrameStats stats;
     bool present = true;
     bool captureWanted = false;
+    // A new scene's meshes go to the GPU at its first frame, not the first time each comes
+    // into a view or the sun's shadow square.
+    bool uploadScene = true;
     std::optional<Image> capture;
     std::vector<detail::ParticleInstance> particles;
     std::vector<detail::LineSegment> lines;
@@ -205,11 +209,20 @@ void Renderer::setPresent(bool on) {
     mImpl->present = on;
 }
 
+void Renderer::sceneLoaded(World&) {
+    mImpl->uploadScene = true;
+}
+
 void Renderer::draw(World& world) {
     Impl& d = *mImpl;
     d.window->makeCurrent();
     const Resolution size = d.window->size();
     if (size.width <= 0 || size.height <= 0) return;  // minimised
+    if (d.uploadScene) {
+        d.uploadScene = false;
+        for (const MeshRenderer* r : world.findComponents<MeshRenderer>(true))
+            if (r->mesh()) d.passes.cache().mesh(*r->mesh());
+    }
     FrameStats stats;
 
     // A frame is drawn straight to the window; only a frame to be captured goes through a

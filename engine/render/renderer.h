@@ -63,6 +63,7 @@ class Renderer : public System {
     Renderer& operator=(const Renderer&) = delete;
 
     void draw(World& world) override;
+    void sceneLoaded(World& world) override;
 
     Window& window();
     const FrameStats& lastFrame() const;

@@ -154,6 +154,8 @@ void AIVehicle::onStart() {
         mHalfWidth = 0.5f * box->size().x;
     }
     mProgress.reset(transform().position());
+    // As many junctions as it can ask for at once, so driving takes no memory in a frame.
+    mHeldJunctions.reserve(kJunctionsAhead);
 }
 
 void AIVehicle::onDisable() {

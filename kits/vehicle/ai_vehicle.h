@@ -177,6 +177,8 @@ class AIVehicle : public engine::Component {
     engine::Vec3 mManoeuvreFrom{0};
 
     bool mGivingWay = false;
+    // Junctions it asks for at once, at most.
+    static constexpr std::size_t kJunctionsAhead = 12;
     std::vector<int> mHeldJunctions;
     int mWaitingAt = -1;
     std::uint32_t mJunctionGeneration = 0;

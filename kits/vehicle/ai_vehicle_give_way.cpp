@@ -65,7 +65,7 @@ float AIVehicle::junctionRoom(float v, float dt) {
 
     const int chain = map.chainOf(*cur);
     const double now = world().time().time;
-    std::array<int, 12> wanted{};
+    std::array<int, kJunctionsAhead> wanted{};
     std::size_t wantedCount = 0;
     float room = kNone;
     for (std::size_t k = 0; k < count; ++k) {

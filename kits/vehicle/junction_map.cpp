@@ -177,6 +177,11 @@ void JunctionMap::rebuild() {
                       return x.along < y.along;
                   });
     mStates.resize(mJunctions.size());
+    // Room for the cars a junction sees at once, so asking takes no memory in a frame.
+    for (State& st : mStates) {
+        st.holders.reserve(kClaimsKept);
+        st.waiting.reserve(kClaimsKept);
+    }
 }
 
 bool JunctionMap::request(int id, const void* who, int chain, bool committed, double now) {

@@ -66,6 +66,7 @@ class JunctionMap : public engine::System {
     void sceneUnloading(engine::World&) override { markDirty(); }
 
   private:
+    static constexpr std::size_t kClaimsKept = 16;
     struct Claim {
         const void* who;
         int chain;

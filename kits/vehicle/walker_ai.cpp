@@ -29,6 +29,8 @@ nav::NavMeshAgent* WalkerAI::agent() const {
 
 void WalkerAI::onStart() {
     mHome = transform().position();
+    // Room for a crowded kerb's worth of colliders, so looking out for cars takes no memory.
+    mNear.reserve(64);
     if (nav::NavMeshAgent* a = agent()) {
         a->setSpeed(walkSpeed);
         a->setAreaMask(areas);
