@@ -26,9 +26,9 @@ scripts/check_layers.sh
 # Light optimisation and no debug info in the plain build; under the sanitizers no
 # optimisation (a third cheaper to compile than -O1, and the tests run no slower: their time
 # goes to drawing and to the test code, unoptimised anyway) and line tables only: the whole
-# run stays short on a small machine. Each target compiles as one
-# batch here, so two files of a folder that define the same file-scope name fail at once,
-# whatever the batches of a developer's build.
+# run stays short on a small machine. Each target compiles as one batch here, so two files
+# of a folder that define the same file-scope name fail at once, whatever the batches of a
+# developer's build.
 unity=-DSUPERHERO_UNITY_BATCH=0
 echo "== build (optimised) =="
 scripts/build.sh build-test -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 \
