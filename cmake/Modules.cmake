@@ -37,6 +37,23 @@ function(superhero_precompile target donor)
     endif()
 endfunction()
 
+# Each target compiles its sources a batch at a time, so the headers its files share are read
+# once a batch rather than once a file. A file that cannot share a batch (it defines what
+# another file of its target also defines in file scope) sets SKIP_UNITY_BUILD_INCLUSION.
+set(SUPERHERO_UNITY_BATCH 8 CACHE STRING "Sources of one target compiled together")
+function(superhero_unity target)
+    if(SUPERHERO_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+            UNITY_BUILD_BATCH_SIZE ${SUPERHERO_UNITY_BATCH})
+        # GCC spares the main file from its subobject-linkage warning, which is meant for
+        # headers; in a batch every source but the first counts as included, so each test
+        # fixture or private type of an anonymous namespace would trip it.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
+    endif()
+endfunction()
+
 # One static library per source folder, its sources found by glob so that adding a file
 # needs no edit here. superhero_module(NAME DIR [DEPS ...])
 function(superhero_module name dir)
@@ -46,6 +63,7 @@ function(superhero_module name dir)
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARGN})
         superhero_precompile(${name} superhero_pch_libs)
+        superhero_unity(${name})
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -62,6 +80,7 @@ function(superhero_tests name dir)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
     superhero_precompile(${name} superhero_pch_tests)
+    superhero_unity(${name})
     target_compile_options(${name} PRIVATE ${SUPERHERO_TEST_OPTIMISATION})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config lld
     libsdl2-dev libsdl2-mixer-dev
     libbullet-dev librecast-dev
     libimgui-dev libstb-dev

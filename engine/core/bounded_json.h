@@ -63,6 +63,12 @@ Json parseBounded(std::string_view text, std::string& error, Limits limits = {})
     return Json(nlohmann::detail::value_t::discarded);
 }
 
+// The parser is a large template: the two document types are built once, in
+// bounded_json.cpp, rather than in every loader that reads a file.
+extern template nlohmann::json parseBounded<nlohmann::json>(std::string_view, std::string&, Limits);
+extern template nlohmann::ordered_json parseBounded<nlohmann::ordered_json>(std::string_view,
+                                                                            std::string&, Limits);
+
 // Reads a whole file of at most maxBytes; false with error set when it cannot.
 inline bool readTextFile(const std::filesystem::path& path, std::string& text, std::string& error,
                          std::uintmax_t maxBytes = kMaxFileBytes) {

@@ -5,7 +5,7 @@
 namespace engine {
 
 // Waits come in as floats; a small tolerance keeps "0.5 s" at exactly 30 frames of 1/60 s.
-constexpr double kDueTolerance = 1e-6;
+constexpr double kSequenceDueTolerance = 1e-6;
 
 SequenceScheduler::~SequenceScheduler() {
     for (auto h : mAll)
@@ -138,9 +138,9 @@ void SequenceScheduler::resumeList(std::vector<Waiting>& list, std::vector<Waiti
             Waiting& w = list[i];
             bool due = false;
             if (w.kind == WaitKind::ScaledSeconds)
-                due = mTime->time + kDueTolerance >= w.due;
+                due = mTime->time + kSequenceDueTolerance >= w.due;
             else if (w.kind == WaitKind::RealSeconds)
-                due = mTime->unscaledTime + kDueTolerance >= w.due;
+                due = mTime->unscaledTime + kSequenceDueTolerance >= w.due;
             else if (w.kind == WaitKind::Frame)
                 due = static_cast<double>(mTime->frameCount) > w.due;
             else

@@ -44,15 +44,15 @@ TessaryAdsManager* ads() {
 }
 
 // What a screen shows of the adverts: both banners hidden first, then these.
-enum class AdsShown { SmallBanner, LargeBanner, InterstitialAndLargeBanner };
+enum class PlayAdsShown { SmallBanner, LargeBanner, InterstitialAndLargeBanner };
 
-void showAds(AdsShown shown) {
+void showPlayAds(PlayAdsShown shown) {
     TessaryAdsManager* a = ads();
     if (!a) return;
     a->HideSmallPexoBanner();
     a->HideLargePexoBanner();
-    if (shown == AdsShown::InterstitialAndLargeBanner) a->ShowInterstitial();
-    if (shown == AdsShown::SmallBanner)
+    if (shown == PlayAdsShown::InterstitialAndLargeBanner) a->ShowInterstitial();
+    if (shown == PlayAdsShown::SmallBanner)
         a->ShowSmallPexoBanner();
     else
         a->ShowLargePexoBanner();
@@ -62,7 +62,7 @@ kits::markers::ScreenMarkers& markers(engine::World& world) {
     return world.ensureSystem<kits::markers::ScreenMarkers>();
 }
 
-bool inVehicle() {
+bool heroInVehicle() {
     return kits::vehicle::CarSeat::inCar || kits::vehicle::BikeSeat::onBike;
 }
 }  // namespace
@@ -88,7 +88,7 @@ void CareerGamePlayManager::onCreate() {
 
 void CareerGamePlayManager::onStart() {
     world().device().setNeverSleep(true);
-    showAds(AdsShown::SmallBanner);
+    showPlayAds(PlayAdsShown::SmallBanner);
     if (analyticsReachable())
         services::LumoCustomAnalytics::logLevelStarted(std::to_string(levelindex));
     checkCar = true;
@@ -177,8 +177,8 @@ void CareerGamePlayManager::ClearUI(bool check) {
     }
     // The walking controls come back only on foot; while he drives the HUD switch keeps the
     // driving ones alone on screen, and gives the walking ones back when he gets out.
-    show(completeUI, !inVehicle());
-    if (!inVehicle())
+    show(completeUI, !heroInVehicle());
+    if (!heroInVehicle())
         if (auto* p = player.get())
             if (auto* manager = p->getComponent<BehaviourManager>()) manager->setEnabled(true);
 }
@@ -270,13 +270,13 @@ void CareerGamePlayManager::successFuntion() {
     show(pauseBtn, false);
     if (levelindex == 4) show(FireParticleObject, false);
     if (levelindex == 0) show(enemyTargetBar, false);
-    showAds(AdsShown::InterstitialAndLargeBanner);
+    showPlayAds(PlayAdsShown::InterstitialAndLargeBanner);
     if (analyticsReachable())
         services::LumoCustomAnalytics::logLevelCompleted(std::to_string(levelindex));
 }
 
 void CareerGamePlayManager::failFunction() {
-    showAds(AdsShown::LargeBanner);
+    showPlayAds(PlayAdsShown::LargeBanner);
     if (analyticsReachable())
         services::LumoCustomAnalytics::logLevelFailed(std::to_string(levelindex));
     world().setTimeScale(0);
@@ -289,7 +289,7 @@ void CareerGamePlayManager::failFunction() {
 // ---- panel buttons ----
 
 void CareerGamePlayManager::pauseButton() {
-    showAds(AdsShown::InterstitialAndLargeBanner);
+    showPlayAds(PlayAdsShown::InterstitialAndLargeBanner);
     if (analyticsReachable())
         services::LumoCustomAnalytics::logLevelPaused(std::to_string(levelindex));
     world().setTimeScale(0);
@@ -319,7 +319,7 @@ void CareerGamePlayManager::homeButton() {
     world().setTimeScale(1);
     show(loadingPanel, true);
     ActiveLoading("MainMenu");
-    showAds(AdsShown::LargeBanner);
+    showPlayAds(PlayAdsShown::LargeBanner);
 }
 
 void CareerGamePlayManager::sceneNextButton() {
@@ -334,7 +334,7 @@ void CareerGamePlayManager::sceneNextButton() {
     show(pauseBtn, true);
     show(loadingPanel, true);
     ActiveLoading("LevelSelection");
-    showAds(AdsShown::SmallBanner);
+    showPlayAds(PlayAdsShown::SmallBanner);
     if (analyticsReachable())
         services::LumoCustomAnalytics::logLevelNext(std::to_string(levelindex));
 }

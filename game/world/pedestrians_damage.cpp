@@ -11,7 +11,7 @@ namespace game::world {
 using engine::GameObject;
 
 namespace {
-constexpr float kHitCooldown = 1;
+constexpr float kPedestrianHitCooldown = 1;
 constexpr int kSoundChoices = 4;
 }  // namespace
 
@@ -47,7 +47,7 @@ void pedestriansDamage::onFrame() {
 void pedestriansDamage::onTriggerEnter(engine::physics::Collider& other) {
     if (!heroBlowLands(other, enemyHealth, Target)) return;
     enemyHealth = false;
-    invoke("EnemyhealthDownFun", kHitCooldown);
+    invoke("EnemyhealthDownFun", kPedestrianHitCooldown);
     EnemyHealth();
     if (gameObject().compareTag("Human") && getComponent<engine::audio::AudioSource>())
         playOneOf(world(), sounds, kSoundChoices);

@@ -12,7 +12,7 @@
 namespace game::world {
 
 namespace {
-constexpr float kGoneAfterDeath = 3;
+constexpr float kRobberGoneAfterDeath = 3;
 }  // namespace
 
 void robberScrip::onCreate() {
@@ -71,7 +71,7 @@ void robberScrip::Die() {
     setAgentOn(navAgent.get(), false);
     if (auto* walker = getComponent<kits::vehicle::WalkerAI>()) walker->setEnabled(false);
     setHitColliders(HitColliders, false);
-    invoke("disableObject", kGoneAfterDeath);
+    invoke("disableObject", kRobberGoneAfterDeath);
 }
 
 void robberScrip::disableObject() {

@@ -45,9 +45,9 @@ namespace freemode = game::flow::freemode;
 namespace {
 
 constexpr const char* kFreeFile = "freeroam/free_mode.json";
-constexpr const char* kStatementsFile = "freeroam/statements.json";
+constexpr const char* kFreeStatementsFile = "freeroam/statements.json";
 
-Vec3 vec3(const nlohmann::json& data, const std::string& pointer, Vec3 fallback, Log& log) {
+Vec3 freeVec3(const nlohmann::json& data, const std::string& pointer, Vec3 fallback, Log& log) {
     const auto v = dataValue(data, pointer, std::vector<float>{}, log, kFreeFile);
     if (v.size() == 3) return {v[0], v[1], v[2]};
     if (!v.empty())
@@ -94,7 +94,7 @@ void buildMissions(World& world, Game_Controller& m, const nlohmann::json& data,
     for (int i = 0; i < freemode::kMissionCount; ++i) {
         const std::string at = "/missions/" + std::to_string(i);
         GameObject& start = buildStartPoint(world, startRoot.transform(), i,
-                                            vec3(data, at + "/start", {0, 0.3f, 0}, log));
+                                            freeVec3(data, at + "/start", {0, 0.3f, 0}, log));
         m.missionCollectors.emplace_back(start);
         if (Transform* volume = start.transform().find("statement" + std::to_string(i)))
             m.statementColliders.emplace_back(volume->gameObject());
@@ -125,11 +125,11 @@ void buildFreeRoamScene(World& world) {
     world.ensureSystem<game::flow::VehicleBridge>();
     Log& log = world.log();
     const nlohmann::json data = loadData(kFreeFile, log);
-    const nlohmann::json texts = loadData(kStatementsFile, log);
+    const nlohmann::json texts = loadData(kFreeStatementsFile, log);
 
     buildSharedCity(world);
 
-    GameObject& hero = buildCareerHero(world, vec3(data, "/hero/spawn", {0, 0.3f, -27}, log));
+    GameObject& hero = buildCareerHero(world, freeVec3(data, "/hero/spawn", {0, 0.3f, -27}, log));
     hero.transform().setEulerAngles({0, dataValue(data, "/hero/yaw", 90.0f, log, kFreeFile), 0});
     GameObject& cameraRig = buildCareerCamera(world, hero);
 
@@ -138,9 +138,9 @@ void buildFreeRoamScene(World& world) {
     statementObject.addComponent<audio::AudioSource>();
     auto& statement = statementObject.addComponent<Statement>();
     statement.bottomstatements =
-        dataValue(texts, "/bottom", std::vector<std::string>{}, log, kStatementsFile);
+        dataValue(texts, "/bottom", std::vector<std::string>{}, log, kFreeStatementsFile);
     statement.headstatements =
-        dataValue(texts, "/head", std::vector<std::string>{}, log, kStatementsFile);
+        dataValue(texts, "/head", std::vector<std::string>{}, log, kFreeStatementsFile);
     GameObject& typing = world.createObject("TypingSound");
     audio::AudioSourceSettings typingSettings;
     typingSettings.clip = world.ensureSystem<audio::AudioSystem>().clips().get("typing");
@@ -186,7 +186,7 @@ void buildFreeRoamScene(World& world) {
         control->vehicleCamera = cameraRig.getComponent<kits::vehicle::VehicleCamera>();
 
     m.missionVehicle =
-        buildMissionVehicle(world, vec3(data, "/missionVehicle/position", {8, 0.6f, -27}, log),
+        buildMissionVehicle(world, freeVec3(data, "/missionVehicle/position", {8, 0.6f, -27}, log),
                             dataValue(data, "/missionVehicle/yaw", 90.0f, log, kFreeFile));
     buildMissions(world, m, data, points);
     buildCityTour(world, m, statement);

@@ -37,7 +37,7 @@ namespace {
 
 // Buttons hold a weak handle: a click after the component has gone does nothing.
 template <class C, class Fn>
-std::function<void()> on(C& component, Fn fn) {
+std::function<void()> onMenu(C& component, Fn fn) {
     return [ref = Ref<C>(component), fn] {
         if (C* c = ref.get()) (c->*fn)();
     };
@@ -81,7 +81,7 @@ void buildDailyReward(GameObject& canvas, const front::Texts& texts, GameObject&
               {0.75f, 0.85f, 1, 1});
     daily.claimbtn =
         front::bigButton(card, "claimBtn", texts("daily_claim"), {{0.5f, 0}, {0, 70}, {320, 96}},
-                         on(daily, &Check_Daily_Reward::ClaimReward), front::kGreen)
+                         onMenu(daily, &Check_Daily_Reward::ClaimReward), front::kGreen)
             .gameObject();
     // The way out sits with the panel; it shows while the panel is open.
     GameObject& backHolder = ui::panel(canvas, "dailyBack", ui::kFill);
@@ -95,7 +95,7 @@ void buildDailyReward(GameObject& canvas, const front::Texts& texts, GameObject&
     GameObject& message = front::dialog(card, "messaege", texts("daily_message"), "", {760, 300});
     front::bigButton(front::cardOf(message), "messageOk", texts("ok"),
                      {{0.5f, 0}, {0, 80}, {220, 90}},
-                     on(daily, &Check_Daily_Reward::messeageFunction), front::kBlue);
+                     onMenu(daily, &Check_Daily_Reward::messeageFunction), front::kBlue);
     daily.messaege = message;
 }
 
@@ -138,7 +138,7 @@ void buildMainMenuScene(World& world) {
 
     auto& play =
         front::bigButton(main, "playBtn", texts("play"), {{0.5f, 0.5f}, {0, 40}, {380, 120}},
-                         on(menu, &MainMenu_Script::Play), front::kOrange, 52);
+                         onMenu(menu, &MainMenu_Script::Play), front::kOrange, 52);
     play.onClick().add("to selection", setActive(main, false));
     play.onClick().add("show selection", setActive(selection, true));
 
@@ -146,18 +146,18 @@ void buildMainMenuScene(World& world) {
         front::bigButton(main, "dailyBtn", texts("daily"), {{0.5f, 0.5f}, {-290, -110}, {270, 90}},
                          {}, front::kBlue, 28);
     front::bigButton(main, "videoBtn", texts("video"), {{0.5f, 0.5f}, {0, -110}, {270, 90}},
-                     on(menu, &MainMenu_Script::rewardedVideoButton), front::kGreen, 28);
+                     onMenu(menu, &MainMenu_Script::rewardedVideoButton), front::kGreen, 28);
     auto& shareBtn = front::bigButton(main, "shareBtn", texts("share"),
                                       {{0.5f, 0.5f}, {290, -110}, {270, 90}}, {}, front::kBlue, 28);
 
     front::bigButton(main, "feedbackBtn", texts("feedback"), {{0.5f, 0}, {-250, 60}, {220, 76}},
-                     on(menu, &MainMenu_Script::FeedBack), front::kGrey, 26);
+                     onMenu(menu, &MainMenu_Script::FeedBack), front::kGrey, 26);
     front::bigButton(main, "moreAppsBtn", texts("more_games"), {{0.5f, 0}, {0, 60}, {220, 76}},
-                     on(menu, &MainMenu_Script::moreapps), front::kGrey, 26);
+                     onMenu(menu, &MainMenu_Script::moreapps), front::kGrey, 26);
     front::bigButton(main, "privacyBtn", texts("privacy"), {{0.5f, 0}, {250, 60}, {220, 76}},
-                     on(menu, &MainMenu_Script::privacyPolicy), front::kGrey, 26);
+                     onMenu(menu, &MainMenu_Script::privacyPolicy), front::kGrey, 26);
     front::bigButton(main, "exitBtn", texts("exit"), {{0, 1}, {100, -50}, {160, 76}},
-                     on(menu, &MainMenu_Script::Exit), front::kRed, 28);
+                     onMenu(menu, &MainMenu_Script::Exit), front::kRed, 28);
     auto& settingsBtn = front::bigButton(main, "settingsBtn", texts("settings"),
                                          {{0, 1}, {300, -50}, {200, 76}}, {}, front::kBlue, 28);
 
@@ -171,7 +171,7 @@ void buildMainMenuScene(World& world) {
     share.status = shareNote;
     share.sharedNote = texts("shared_note");
     share.failedNote = texts("share_failed_note");
-    shareBtn.onClick().add("share", on(share, &NativeShareScrript::shareImage));
+    shareBtn.onClick().add("share", onMenu(share, &NativeShareScrript::shareImage));
 
     // ---- dialogs ----
     // High on the screen: the large banner shows at the bottom left with the dialog.
@@ -179,9 +179,9 @@ void buildMainMenuScene(World& world) {
                                            texts("exit_body"), {720, 340}, 90);
     GameObject& exitCard = front::cardOf(exitDialog);
     front::bigButton(exitCard, "buttonNo", texts("exit_no"), {{0.5f, 0}, {-150, 80}, {260, 96}},
-                     on(menu, &MainMenu_Script::ButtonNo), front::kGreen, 34);
+                     onMenu(menu, &MainMenu_Script::ButtonNo), front::kGreen, 34);
     front::bigButton(exitCard, "buttonYes", texts("exit_yes"), {{0.5f, 0}, {150, 80}, {260, 96}},
-                     on(menu, &MainMenu_Script::ButtonYes), front::kRed, 34);
+                     onMenu(menu, &MainMenu_Script::ButtonYes), front::kRed, 34);
     menu.dialogexit = exitDialog;
 
     GameObject& award =

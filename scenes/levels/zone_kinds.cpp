@@ -49,12 +49,13 @@ namespace layer = game::state::layer;
 
 namespace {
 
-constexpr float kMinExtent = 0.05f;
+constexpr float kMinZoneExtent = 0.05f;
 
 bool sizeUsable(const LevelEntry& e) {
-    if (e.size.x >= kMinExtent && e.size.y >= kMinExtent && e.size.z >= kMinExtent) return true;
+    if (e.size.x >= kMinZoneExtent && e.size.y >= kMinZoneExtent && e.size.z >= kMinZoneExtent)
+        return true;
     e.log.warn("Level {} entry '{}': \"size\" needs three extents of at least {} m; skipped",
-               e.file, e.entry, kMinExtent);
+               e.file, e.entry, kMinZoneExtent);
     return false;
 }
 

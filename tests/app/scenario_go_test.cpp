@@ -25,7 +25,7 @@ namespace layer = game::state::layer;
 namespace {
 
 // One physics step a frame keeps the walk quick to run.
-constexpr double kFrame = 0.02;
+constexpr double kGoFrame = 0.02;
 
 class GoWorld {
   public:
@@ -39,7 +39,7 @@ class GoWorld {
         rig.getComponent<kits::behaviour::OrbitCamera>()->setAngles(cameraYaw, -10);
         goal = &world.createObject("goal");
         goal->transform().setPosition(Vec3(0, 0, 12));
-        world.frame(kFrame);
+        world.frame(kGoFrame);
     }
 
     GameObject& box(const std::string& name, const Vec3& centre, const Vec3& size) {
@@ -53,8 +53,8 @@ class GoWorld {
     std::pair<app::ScenarioResult, std::string> play(const std::string& script) {
         auto parsed = app::parseScenario(script);
         EXPECT_TRUE(parsed.ok()) << parsed.error;
-        app::ScenarioRunner runner(world, kFrame, [this] {
-            world.frame(kFrame);
+        app::ScenarioRunner runner(world, kGoFrame, [this] {
+            world.frame(kGoFrame);
             const Vec3 p = hero->transform().position();
             widest = std::max(widest, std::abs(p.x));
         });
@@ -89,7 +89,7 @@ TEST_P(GoRoundTheWall, ArrivesWhateverTheModeAndTheView) {
     EXPECT_LE(w.toGoal(), app::kArriveDistance + 0.1f);
     EXPECT_GT(w.widest, 6.0f) << "the way round the wall's end";
     // The stick is let go once he is there (read at the next frame, as a player's would be).
-    w.world.frame(kFrame);
+    w.world.frame(kGoFrame);
     const auto& input = w.world.ensureSystem<input::Input>();
     const auto& kit = w.world.ensureSystem<input::VirtualControls>();
     EXPECT_EQ(input.axis("Vertical"), 0.0f);
@@ -155,8 +155,8 @@ TEST(Go, RefusesAHeroOnAWall) {
 TEST(Go, StopsWhenAStopIsAsked) {
     GoWorld w;
     int frames = 0;
-    app::ScenarioRunner runner(w.world, kFrame, [&] {
-        w.world.frame(kFrame);
+    app::ScenarioRunner runner(w.world, kGoFrame, [&] {
+        w.world.frame(kGoFrame);
         ++frames;
     });
     runner.setStopCheck([&] { return frames >= 10; });
@@ -186,7 +186,7 @@ TEST(Face, TurnsTheViewThroughTheMouse) {
     const Vec3 want = glm::normalize(mark.transform().position() - view.position());
     EXPECT_GT(glm::dot(view.forward(), want), std::cos(5.0f * kDegToRad));
     // The mouse is let go.
-    w.world.frame(kFrame);
+    w.world.frame(kGoFrame);
     EXPECT_EQ(w.world.ensureSystem<input::Input>().axis("Mouse X"), 0.0f);
 }
 

@@ -17,7 +17,7 @@ using namespace engine;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kTouchFrame = 1.0 / 60.0;
 
 GameObject& widget(World& w, GameObject& canvas, const char* name, Vec2 centre, Vec2 size) {
     GameObject& o = w.createObject(name, &canvas.transform());
@@ -40,12 +40,12 @@ class ScenarioTouch : public ::testing::Test {
                           .addComponent<ui::OnScreenJoystick>();
         stick.setAxisNames("HorizontalJoystick", "VerticalJoystick");
         stick.setMovementRange(100);
-        world.frame(kFrame);
+        world.frame(kTouchFrame);
     }
     std::string play(const std::string& script, app::TouchInjector injector = {}) {
         auto parsed = app::parseScenario(script);
         EXPECT_TRUE(parsed.ok()) << parsed.error;
-        app::ScenarioRunner runner(world, kFrame, [this] { world.frame(kFrame); });
+        app::ScenarioRunner runner(world, kTouchFrame, [this] { world.frame(kTouchFrame); });
         if (injector) runner.setTouchInjector(std::move(injector));
         std::ostringstream out;
         runner.run(parsed, out);

@@ -16,7 +16,11 @@ namespace engine::render::detail {
 namespace {
 
 std::string fragment(const char* body) {
-    return std::string(kFragmentPrelude) + kFogFunctions + body;
+    // Appended in place: the chained operator+ form trips a false array-bounds alarm of GCC 12.
+    std::string source = kFragmentPrelude;
+    source += kFogFunctions;
+    source += body;
+    return source;
 }
 
 Vec3 unproject(const Mat4& inverse, Vec3 ndc) {

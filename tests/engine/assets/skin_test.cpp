@@ -52,7 +52,7 @@ GltfWriter twoBoneStrip() {
     return w;
 }
 
-void expectNear(Vec3 a, Vec3 b) {
+void expectVertexNear(Vec3 a, Vec3 b) {
     EXPECT_NEAR(a.x, b.x, 1e-4f);
     EXPECT_NEAR(a.y, b.y, 1e-4f);
     EXPECT_NEAR(a.z, b.z, 1e-4f);
@@ -74,16 +74,16 @@ TEST(Skin, ABentJointCarriesItsVerticesAndBlendsTheSharedOnes) {
 
     // In the bind pose nothing moves.
     auto bent = skinVertices(*part.mesh, *part.skinWeights, model.jointMatrices(0));
-    expectNear(bent[6].position, {-2, 0, 0});  // the file's +X is the game's -X
+    expectVertexNear(bent[6].position, {-2, 0, 0});  // the file's +X is the game's -X
 
     // Elbow up a quarter turn (the arm points along -X, so about -Z).
     model.nodes[static_cast<std::size_t>(elbow)].rotation =
         glm::angleAxis(glm::radians(-90.0f), Vec3(0, 0, 1));
     bent = skinVertices(*part.mesh, *part.skinWeights, model.jointMatrices(0));
-    expectNear(bent[0].position, {0, 0, 0});           // on the first bone: stays
-    expectNear(bent[2].position, {-1, 0, 0});          // at the elbow itself
-    expectNear(bent[6].position, {-1, 1, 0});          // the far end swings up
-    expectNear(bent[4].position, {-1.25f, 0.25f, 0});  // half each: between the two
+    expectVertexNear(bent[0].position, {0, 0, 0});           // on the first bone: stays
+    expectVertexNear(bent[2].position, {-1, 0, 0});          // at the elbow itself
+    expectVertexNear(bent[6].position, {-1, 1, 0});          // the far end swings up
+    expectVertexNear(bent[4].position, {-1.25f, 0.25f, 0});  // half each: between the two
 }
 
 TEST(Skin, SkinsThatDoNotFitAreRefused) {

@@ -75,21 +75,21 @@ class SequenceRecorder : public Component {
     bool mAsked = false;
 };
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kLifecycleFrame = 1.0 / 60.0;
 
 }  // namespace
 
 TEST(Lifecycle, HooksRunInFrameOrder) {
     Journal j;  // outlives the world, whose teardown still calls hooks
     World world;
-    world.setFixedStep(kFrame);  // exactly one physics step a frame
+    world.setFixedStep(kLifecycleFrame);  // exactly one physics step a frame
     world.addSystem<PhaseProbe>(j);
     GameObject& o = world.createObject("hero");
     o.addComponent<Recorder>(j, "a");
     EXPECT_EQ(j.events, (std::vector<std::string>{"a:create", "a:enable"}));
     j.events.clear();
 
-    world.frame(kFrame);
+    world.frame(kLifecycleFrame);
     EXPECT_EQ(j.events,
               (std::vector<std::string>{"input", "a:start", "a:step", "simulate", "a:frame",
                                         "animate", "a:after", "systems-after"}));
@@ -98,14 +98,14 @@ TEST(Lifecycle, HooksRunInFrameOrder) {
 TEST(Lifecycle, DelayedCallsAndSequencesResumeAtTheirPhases) {
     Journal j;  // outlives the world, whose teardown still calls hooks
     World world;
-    world.setFixedStep(kFrame);
+    world.setFixedStep(kLifecycleFrame);
     world.addSystem<PhaseProbe>(j);
     GameObject& o = world.createObject("timer");
     o.addComponent<Recorder>(j, "a");
     o.addComponent<SequenceRecorder>(j);
-    world.frame(kFrame);
+    world.frame(kLifecycleFrame);
     j.events.clear();
-    world.frame(kFrame);
+    world.frame(kLifecycleFrame);
     EXPECT_EQ(j.events, (std::vector<std::string>{"input", "a:step", "simulate", "seq:step",
                                                   "a:frame", "delayed", "seq:frame", "animate",
                                                   "a:after", "systems-after"}));
@@ -126,9 +126,9 @@ TEST(Lifecycle, StartRunsBeforeTheFirstFrameHookEvenWhenAddedMidFrame) {
         }
     };
     world.createObject("s").addComponent<Spawner>(j);
-    world.frame(kFrame);
+    world.frame(kLifecycleFrame);
     EXPECT_EQ(j.events, (std::vector<std::string>{"late:create", "late:enable"}));
-    world.frame(kFrame);
+    world.frame(kLifecycleFrame);
     ASSERT_GE(j.events.size(), 3u);
     EXPECT_EQ(j.events[2], "late:start");
     EXPECT_NE(std::find(j.events.begin() + 3, j.events.end(), "late:frame"), j.events.end());
@@ -143,18 +143,18 @@ TEST(Lifecycle, InactiveObjectsAndDisabledComponentsGetNoHooks) {
     parent.setActive(false);
     auto& r = child.addComponent<Recorder>(j, "c");
     EXPECT_TRUE(j.events.empty()) << "created waits for the first activation";
-    world.frame(kFrame);
+    world.frame(kLifecycleFrame);
     EXPECT_TRUE(j.events.empty());
 
     parent.setActive(true);
     EXPECT_EQ(j.events, (std::vector<std::string>{"c:create", "c:enable"}));
     j.events.clear();
     r.setEnabled(false);
-    world.frame(kFrame);
+    world.frame(kLifecycleFrame);
     EXPECT_EQ(j.events, (std::vector<std::string>{"c:disable"}));
     j.events.clear();
     r.setEnabled(true);
-    world.frame(kFrame);
+    world.frame(kLifecycleFrame);
     EXPECT_EQ(j.events, (std::vector<std::string>{"c:enable", "c:start", "c:frame", "c:after"}));
 }
 
@@ -165,7 +165,7 @@ TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndEmptiesRefs) {
     auto& r = o.addComponent<Recorder>(j, "e");
     Ref<GameObject> objRef = o.ref();
     Ref<Recorder> compRef(r);
-    world.frame(kFrame);
+    world.frame(kLifecycleFrame);
     j.events.clear();
 
     struct Killer : Component {
@@ -181,7 +181,7 @@ TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndEmptiesRefs) {
     auto& k = world.createObject("killer").addComponent<Killer>();
     k.target = objRef;
     k.j = &j;
-    world.frame(kFrame);
+    world.frame(kLifecycleFrame);
     EXPECT_FALSE(objRef);
     EXPECT_FALSE(compRef);
     EXPECT_EQ(world.find("enemy"), nullptr);
@@ -197,13 +197,13 @@ TEST(Lifecycle, DestroyAfterADelayWaitsScaledTime) {
     world.destroy(o, 0.5f);
     world.setTimeScale(0);
     for (int i = 0; i < 60; ++i)
-        world.frame(kFrame);
+        world.frame(kLifecycleFrame);
     EXPECT_TRUE(ref);
     world.setTimeScale(1);
     for (int i = 0; i < 29; ++i)
-        world.frame(kFrame);
+        world.frame(kLifecycleFrame);
     EXPECT_TRUE(ref);
-    world.frame(kFrame);
+    world.frame(kLifecycleFrame);
     EXPECT_FALSE(ref);
 }
 
@@ -231,7 +231,7 @@ TEST(Lifecycle, AnObjectCanDestroyItselfFromItsOwnDelayedCallAndSequence) {
     Ref<GameObject> b =
         world.createObject("b").addComponent<SelfDestructSequence>().gameObject().ref();
     for (int i = 0; i < 20; ++i)
-        world.frame(kFrame);
+        world.frame(kLifecycleFrame);
     EXPECT_FALSE(a);
     EXPECT_FALSE(b);
     EXPECT_EQ(world.sequences().count(), 0u);
@@ -293,7 +293,7 @@ TEST(Lifecycle, SystemsOfAPhaseRunByOrderThenByArrival) {
     world.addSystem<Ordered>(j, 0, "ui");
     world.addSystem<Ordered>(j, -10, "devices");
     world.addSystem<Ordered>(j, 0, "kit");
-    world.frame(kFrame);
+    world.frame(kLifecycleFrame);
     EXPECT_EQ(j.events, (std::vector<std::string>{"devices", "ui", "kit"}));
 }
 
@@ -317,11 +317,11 @@ TEST(Lifecycle, ASystemAddedWhileSystemsRunJoinsAfterThePhase) {
         }
     };
     world.addSystem<Spawner>(j);
-    world.frame(kFrame);
+    world.frame(kLifecycleFrame);
     EXPECT_EQ(j.events, (std::vector<std::string>{"spawner"}));
     EXPECT_NE(world.system<Late>(), nullptr);
     j.events.clear();
-    world.frame(kFrame);
+    world.frame(kLifecycleFrame);
     EXPECT_EQ(j.events.size(), 17u);
 }
 

@@ -7,7 +7,7 @@
 using namespace engine;
 
 namespace {
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kSceneFrame = 1.0 / 60.0;
 
 class ScenesTest : public ::testing::Test {
   protected:
@@ -31,10 +31,10 @@ TEST_F(ScenesTest, ImmediateLoadLetsTheCallerFinishItsStep) {
         }
     };
     auto& loader = world.find("menuPanel")->addComponent<Loader>();
-    world.frame(kFrame);
+    world.frame(kSceneFrame);
     EXPECT_TRUE(loader.afterRequest);
     EXPECT_EQ(world.scenes().currentName(), "Menu");
-    world.frame(kFrame);
+    world.frame(kSceneFrame);
     EXPECT_EQ(world.scenes().currentName(), "Career");
     EXPECT_EQ(world.scenes().currentIndex(), 1);
     EXPECT_EQ(world.find("menuPanel"), nullptr);
@@ -46,13 +46,13 @@ TEST_F(ScenesTest, BackgroundLoadHoldsAtNineTenthsUntilActivationIsAllowed) {
     ASSERT_TRUE(load);
     load->allowSceneActivation = false;
     for (int i = 0; i < 50; ++i)
-        world.frame(kFrame);
+        world.frame(kSceneFrame);
     EXPECT_FLOAT_EQ(load->progress(), 0.9f);
     EXPECT_FALSE(load->isDone());
     EXPECT_EQ(world.scenes().currentName(), "Menu");
 
     load->allowSceneActivation = true;
-    world.frame(kFrame);
+    world.frame(kSceneFrame);
     EXPECT_TRUE(load->isDone());
     EXPECT_FLOAT_EQ(load->progress(), 1.0f);
     EXPECT_EQ(world.scenes().currentName(), "Career");
@@ -66,11 +66,11 @@ TEST_F(ScenesTest, PersistentObjectsSurviveEveryLoadAndReloadBuildsAnew) {
     Ref<GameObject> oldPanel(before);
 
     world.scenes().reloadCurrentScene();
-    world.frame(kFrame);
+    world.frame(kSceneFrame);
     EXPECT_FALSE(oldPanel) << "a reload builds the scene anew";
     EXPECT_NE(world.find("menuPanel"), nullptr);
     world.scenes().loadScene(1);
-    world.frame(kFrame);
+    world.frame(kSceneFrame);
     EXPECT_NE(world.find("adsManager"), nullptr);
     EXPECT_NE(world.find("adsManager/child"), nullptr);
     EXPECT_EQ(world.scenes().loadsCompleted(), 3);
@@ -82,7 +82,7 @@ TEST_F(ScenesTest, UnknownScenesAreRefusedWithALogLine) {
     EXPECT_EQ(world.scenes().loadSceneAsync("Nowhere"), nullptr);
     EXPECT_TRUE(world.log().contains("Scene 'Nowhere' is not in the build"));
     EXPECT_TRUE(world.log().contains("Scene index 7 is not in the build (2 scenes)"));
-    world.frame(kFrame);
+    world.frame(kSceneFrame);
     EXPECT_EQ(world.scenes().currentName(), "Menu");
 }
 
@@ -96,6 +96,6 @@ TEST_F(ScenesTest, SequencesOfTheOldSceneEndWithIt) {
     auto& f = world.find("menuPanel")->addComponent<Forever>();
     f.startSequence(f.run());
     world.scenes().loadScene("Career");
-    world.frame(kFrame);
+    world.frame(kSceneFrame);
     EXPECT_EQ(world.sequences().count(), 0u);
 }

@@ -15,14 +15,14 @@ namespace {
 const Vec3 kFrom{-6, 0, 0};
 const Vec3 kTo{6, 0, 0};
 
-NavigationSettings quickSettings() {
+NavigationSettings quickGeometrySettings() {
     NavigationSettings s;
     s.mesh.cellSize = 0.2f;
     s.mesh.tileSize = 32;
     return s;
 }
 
-GameObject& staticBox(World& world, const char* name, const Vec3& centre, const Vec3& size) {
+GameObject& addStaticBox(World& world, const char* name, const Vec3& centre, const Vec3& size) {
     GameObject& o = world.createObject(name);
     o.transform().setPosition(centre);
     o.addComponent<physics::BoxCollider>().setSize(size);
@@ -32,9 +32,9 @@ GameObject& staticBox(World& world, const char* name, const Vec3& centre, const 
 class SceneGeometry : public ::testing::Test {
   protected:
     void SetUp() override {
-        staticBox(world, "Floor", {0, -0.5f, 0}, {24, 1, 24});
+        addStaticBox(world, "Floor", {0, -0.5f, 0}, {24, 1, 24});
         nav = &world.ensureSystem<NavigationWorld>();
-        nav->setSettings(quickSettings());
+        nav->setSettings(quickGeometrySettings());
     }
     // True when the straight line from kFrom to kTo is walkable.
     bool straightLineOpen() {
@@ -96,12 +96,12 @@ TEST_F(SceneGeometry, OnlyStaticSolidCollidersOnWalkableLayersCount) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GameObject& block = staticBox(world, "Block", {0, 1.5f, 0}, {2, 3, 8});
+        GameObject& block = addStaticBox(world, "Block", {0, 1.5f, 0}, {2, 3, 8});
         c.change(block, *nav);
         EXPECT_EQ(straightLineOpen(), !c.counts);
         world.destroyImmediate(block);
         if (GameObject* cart = world.findIncludingInactive("Cart")) world.destroyImmediate(*cart);
-        nav->setSettings(quickSettings());
+        nav->setSettings(quickGeometrySettings());
     }
 }
 
@@ -116,7 +116,7 @@ TEST_F(SceneGeometry, EveryColliderShapeBlocksWhereItStands) {
     const ShapeCase cases[] = {
         {"box turned and scaled",
          [](World& w) {
-             GameObject& o = staticBox(w, "Obstacle", {0, 1, 0}, {1, 2, 1});
+             GameObject& o = addStaticBox(w, "Obstacle", {0, 1, 0}, {1, 2, 1});
              o.transform().setEulerAngles({0, 45, 0});
              o.transform().setLocalScale({2, 1, 6});
          },

@@ -12,9 +12,9 @@
 #include <functional>
 #include <map>
 #include <random>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -34,14 +34,28 @@ bool isSqliteStore(const std::unique_ptr<PreferenceStore>& store) {
     return dynamic_cast<SqlitePreferenceStore*>(store.get()) != nullptr;
 }
 
+// True when name is base moved aside: base.broken-YYYYMMDD-HHMMSS, maybe with -N after it.
+bool isBrokenName(std::string_view name, std::string_view base) {
+    const auto digits = [](std::string_view s) {
+        return !s.empty() &&
+               std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::string prefix = std::string(base) + ".broken-";
+    if (name.substr(0, prefix.size()) != prefix) return false;
+    std::string_view stamp = name.substr(prefix.size());
+    if (stamp.size() < 15 || stamp[8] != '-' || !digits(stamp.substr(0, 8)) ||
+        !digits(stamp.substr(9, 6)))
+        return false;
+    const std::string_view suffix = stamp.substr(15);
+    return suffix.empty() || (suffix[0] == '-' && digits(suffix.substr(1)));
+}
+
 // Moved-aside main files next to path (side files excluded).
 std::vector<fs::path> brokenFiles(const fs::path& path) {
     std::vector<fs::path> out;
-    const std::regex name(
-        std::regex_replace(path.filename().string(), std::regex(R"(\.)"), R"(\.)") +
-        R"(\.broken-\d{8}-\d{6}(-\d+)?)");
+    const std::string base = path.filename().string();
     for (const auto& entry : fs::directory_iterator(path.parent_path())) {
-        if (std::regex_match(entry.path().filename().string(), name)) out.push_back(entry.path());
+        if (isBrokenName(entry.path().filename().string(), base)) out.push_back(entry.path());
     }
     std::sort(out.begin(), out.end());
     return out;

@@ -21,7 +21,7 @@ using testing::TempFolder;
 using Entries = std::vector<std::pair<std::string, std::int32_t>>;
 
 // Runs SQL on the store's file the way a player with the sqlite3 shell would.
-void runSql(const std::filesystem::path& file, const std::string& sql) {
+void execSql(const std::filesystem::path& file, const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     char* err = nullptr;
@@ -198,10 +198,10 @@ TEST_F(SqliteStoreFile, MakesMissingFolders) {
 
 TEST_F(SqliteStoreFile, HandWrittenValuesOutsideInt32ReadClamped) {
     openSqlite(file, &log)->setInt("seed", 1);
-    runSql(file,
-           "INSERT INTO prefs VALUES('big', 1099511627776), ('small', -1099511627776),"
-           "('max64', 9223372036854775807), ('real', 3.9), ('negreal', -3.9),"
-           "('hugereal', 1e300), ('text', 'twelve'), ('blob', x'00ff')");
+    execSql(file,
+            "INSERT INTO prefs VALUES('big', 1099511627776), ('small', -1099511627776),"
+            "('max64', 9223372036854775807), ('real', 3.9), ('negreal', -3.9),"
+            "('hugereal', 1e300), ('text', 'twelve'), ('blob', x'00ff')");
     auto store = openSqlite(file, &log);
     EXPECT_EQ(store->getInt("big"), std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(store->getInt("max64"), std::numeric_limits<std::int32_t>::max());

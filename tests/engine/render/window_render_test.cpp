@@ -29,8 +29,8 @@
 namespace engine::render {
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int kWindowWidth = 320;
+constexpr int kWindowHeight = 240;
 
 bool near(glm::u8vec4 pixel, glm::u8vec4 want, int tolerance = 40) {
     for (int i = 0; i < 3; ++i)
@@ -49,7 +49,7 @@ class WindowScene : public testing::Test {
         WorldOptions wo;
         wo.headless = false;
         world = std::make_unique<World>(wo);
-        world->device().setResolution(kWidth, kHeight, false);
+        world->device().setResolution(kWindowWidth, kWindowHeight, false);
         WindowOptions o;
         o.title = "render test";
         o.vsync = false;
@@ -120,11 +120,11 @@ TEST_F(WindowScene, RedBoxInFrontOfTheCameraCoversTheCentre) {
     addLight();
     addBox({0, 0, 5}, Material::coloured({1, 0, 0, 1}));
     const Image img = frame();
-    ASSERT_EQ(img.width, kWidth);
-    ASSERT_EQ(img.height, kHeight);
-    EXPECT_TRUE(redDominant(img.at(kWidth / 2, kHeight / 2)));
+    ASSERT_EQ(img.width, kWindowWidth);
+    ASSERT_EQ(img.height, kWindowHeight);
+    EXPECT_TRUE(redDominant(img.at(kWindowWidth / 2, kWindowHeight / 2)));
     EXPECT_TRUE(near(img.at(2, 2), {0, 0, 255, 255}));
-    EXPECT_TRUE(near(img.at(kWidth - 3, kHeight - 3), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(img.at(kWindowWidth - 3, kWindowHeight - 3), {0, 0, 255, 255}));
 
     const auto path = std::filesystem::path(testing::TempDir()) / "render_red_box.png";
     std::string error;
@@ -156,12 +156,12 @@ TEST_F(WindowScene, SplitScreenDrawsEachCameraInItsOwnViewport) {
     addBox({0, 0, 5}, white, {0.5f, 0.5f, 0.5f});
     const Image img = frame();
     EXPECT_EQ(window->renderer().lastFrame().cameras, 2);
-    EXPECT_TRUE(near(img.at(5, kHeight / 2), {255, 0, 0, 255}));
-    EXPECT_TRUE(near(img.at(kWidth - 5, kHeight / 2), {0, 255, 0, 255}));
+    EXPECT_TRUE(near(img.at(5, kWindowHeight / 2), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(img.at(kWindowWidth - 5, kWindowHeight / 2), {0, 255, 0, 255}));
     // The box is in the middle of each half.
-    EXPECT_TRUE(near(img.at(kWidth / 4, kHeight / 2), {255, 255, 255, 255}));
-    EXPECT_TRUE(near(img.at(3 * kWidth / 4, kHeight / 2), {255, 255, 255, 255}));
-    EXPECT_TRUE(near(img.at(kWidth / 2 - 2, kHeight / 2), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(img.at(kWindowWidth / 4, kWindowHeight / 2), {255, 255, 255, 255}));
+    EXPECT_TRUE(near(img.at(3 * kWindowWidth / 4, kWindowHeight / 2), {255, 255, 255, 255}));
+    EXPECT_TRUE(near(img.at(kWindowWidth / 2 - 2, kWindowHeight / 2), {255, 0, 0, 255}));
 }
 
 struct DepthCase {
@@ -176,7 +176,7 @@ TEST_P(CameraDepthOrder, TheDeeperCameraDrawsLastOverTheOther) {
     addCamera({0, 0, 0}, {1, 0, 0, 1}, {}, GetParam().firstDepth);
     addCamera({0, 0, 0}, {0, 1, 0, 1}, {}, GetParam().secondDepth);
     const Image img = frame();
-    EXPECT_TRUE(near(img.at(kWidth / 2, kHeight / 2), GetParam().seen));
+    EXPECT_TRUE(near(img.at(kWindowWidth / 2, kWindowHeight / 2), GetParam().seen));
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, CameraDepthOrder,
@@ -190,8 +190,8 @@ TEST_F(WindowScene, TheSkyFadesFromTheBackgroundOverheadToTheFogAtTheHorizon) {
     settings.fog = FogMode::Linear;
     settings.fogColour = {1, 1, 1};
     const Image img = frame();
-    const auto horizon = img.at(kWidth / 2, kHeight / 2);
-    const auto overhead = img.at(kWidth / 2, kHeight - 1);
+    const auto horizon = img.at(kWindowWidth / 2, kWindowHeight / 2);
+    const auto overhead = img.at(kWindowWidth / 2, kWindowHeight - 1);
     EXPECT_TRUE(near(horizon, {255, 255, 255, 255}, 12)) << int(horizon.x) << " " << int(horizon.z);
     EXPECT_GT(overhead.z, 240);
     EXPECT_LT(overhead.x, horizon.x - 100);
@@ -256,10 +256,10 @@ TEST_F(WindowScene, FarObjectsFadeIntoTheFog) {
     addBox({0, 0, 150}, Material::coloured({1, 0, 0, 1}), {60, 60, 1});
     addBox({0, 0, 5}, Material::coloured({1, 0, 0, 1}), {0.2f, 0.2f, 0.2f});
     const Image img = frame();
-    const auto fogged = img.at(kWidth / 2 + 25, kHeight / 2);
+    const auto fogged = img.at(kWindowWidth / 2 + 25, kWindowHeight / 2);
     EXPECT_TRUE(near(fogged, {128, 128, 128, 255}, 10))
         << int(fogged.x) << " " << int(fogged.y) << " " << int(fogged.z);
-    EXPECT_TRUE(redDominant(img.at(kWidth / 2, kHeight / 2)));
+    EXPECT_TRUE(redDominant(img.at(kWindowWidth / 2, kWindowHeight / 2)));
 }
 
 TEST_F(WindowScene, ParticlesShowAsCameraFacingPuffs) {
@@ -276,7 +276,7 @@ TEST_F(WindowScene, ParticlesShowAsCameraFacingPuffs) {
     ps.emit(3);
     const Image img = frame();
     EXPECT_EQ(window->renderer().lastFrame().particles, 3);
-    EXPECT_TRUE(near(img.at(kWidth / 2, kHeight / 2), {255, 255, 0, 255}));
+    EXPECT_TRUE(near(img.at(kWindowWidth / 2, kWindowHeight / 2), {255, 255, 0, 255}));
     EXPECT_TRUE(near(img.at(5, 5), {0, 0, 0, 255}));
 }
 
@@ -289,11 +289,11 @@ TEST_F(WindowScene, ALineIsARibbonOfItsWidthAcrossTheView) {
     line.setColour({0, 1, 1, 1});
     const Image img = frame();
     EXPECT_EQ(window->renderer().lastFrame().lines, 1);
-    EXPECT_TRUE(near(img.at(kWidth / 2, kHeight / 2), {0, 255, 255, 255}));
-    EXPECT_TRUE(near(img.at(kWidth / 4, kHeight / 2), {0, 255, 255, 255}));
+    EXPECT_TRUE(near(img.at(kWindowWidth / 2, kWindowHeight / 2), {0, 255, 255, 255}));
+    EXPECT_TRUE(near(img.at(kWindowWidth / 4, kWindowHeight / 2), {0, 255, 255, 255}));
     // 0.4 wide at 5 away is about 7 pixels of 240 at this field of view.
-    EXPECT_TRUE(near(img.at(kWidth / 2, kHeight / 2 + 12), {0, 0, 0, 255}));
-    EXPECT_TRUE(near(img.at(kWidth / 2, kHeight / 2 - 12), {0, 0, 0, 255}));
+    EXPECT_TRUE(near(img.at(kWindowWidth / 2, kWindowHeight / 2 + 12), {0, 0, 0, 255}));
+    EXPECT_TRUE(near(img.at(kWindowWidth / 2, kWindowHeight / 2 - 12), {0, 0, 0, 255}));
 }
 
 TEST_F(WindowScene, TextIsDrawnInsideItsRectangle) {
@@ -357,14 +357,14 @@ TEST_P(ButtonPress, ClickingAButtonThroughTheWindowCallsItsBindings) {
     frame();
 
     // The button's centre, in window coordinates from the top-left.
-    const int x = 250, y = kHeight - 170;
+    const int x = 250, y = kWindowHeight - 170;
     auto push = [&](bool down) {
         SDL_Event e{};
         if (GetParam().touch) {
             e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
             e.tfinger.fingerId = 7;
-            e.tfinger.x = static_cast<float>(x) / kWidth;
-            e.tfinger.y = static_cast<float>(y) / kHeight;
+            e.tfinger.x = static_cast<float>(x) / kWindowWidth;
+            e.tfinger.y = static_cast<float>(y) / kWindowHeight;
         } else {
             e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
             e.button.button = SDL_BUTTON_LEFT;
@@ -410,7 +410,7 @@ TEST_F(WindowScene, ASizeTheSystemImposesIsToldToTheDevice) {
 }
 
 TEST_F(WindowScene, FullScreenFollowsTheDeviceAndF11) {
-    world->device().setResolution(kWidth, kHeight, true);
+    world->device().setResolution(kWindowWidth, kWindowHeight, true);
     EXPECT_TRUE(window->window().fullScreen());
     SDL_Event e{};
     e.type = SDL_KEYDOWN;

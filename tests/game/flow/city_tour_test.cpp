@@ -15,7 +15,7 @@ using namespace engine;
 
 namespace {
 
-constexpr double kFrame = 0.25;
+constexpr double kTourFrame = 0.25;
 
 struct TourScene {
     World world;
@@ -62,8 +62,8 @@ struct TourScene {
         return o;
     }
     void run(double seconds) {
-        for (int i = static_cast<int>(seconds / kFrame); i > 0; --i)
-            world.frame(kFrame);
+        for (int i = static_cast<int>(seconds / kTourFrame); i > 0; --i)
+            world.frame(kTourFrame);
     }
     bool onHero() const {
         return orbit->enabled() && !follow->enabled() && !switcher->enabled() &&

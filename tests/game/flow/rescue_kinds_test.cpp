@@ -27,7 +27,7 @@ namespace {
 using namespace engine;
 using game::player::Player_Handler;
 
-std::size_t linesNaming(const Log& log, const std::string& needle) {
+std::size_t rescueLinesNaming(const Log& log, const std::string& needle) {
     std::size_t n = 0;
     for (const auto& l : log.lines())
         if (l.find(needle) != std::string::npos) ++n;
@@ -116,8 +116,8 @@ TEST_F(RescueKinds, BadEntriesCostOneLineAndOnlyThemselves) {
     EXPECT_EQ(result.skipped, 5);
     EXPECT_EQ(result.built, 1) << "a shot whose target is missing still gives control back";
     for (const char* entry : {"'a'", "'b'", "'c'", "'d'", "'e'"})
-        EXPECT_GE(linesNaming(world.log(), entry), 1u) << entry;
-    EXPECT_EQ(linesNaming(world.log(), "'ghost'"), 1u);
+        EXPECT_GE(rescueLinesNaming(world.log(), entry), 1u) << entry;
+    EXPECT_EQ(rescueLinesNaming(world.log(), "'ghost'"), 1u);
     EXPECT_TRUE(handler->Rescue.empty());
 }
 

@@ -12,7 +12,7 @@ template <class Pred>
 long framesUntil(CareerFixture& f, Pred pred, long limit = 1000) {
     for (long i = 0; i < limit; ++i) {
         if (pred()) return i;
-        f.world.frame(kFrame);
+        f.world.frame(careertest::kFrame);
     }
     return -1;
 }

@@ -16,11 +16,11 @@ namespace {
 
 using namespace engine;
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFrontFrame = 1.0 / 60.0;
 
 void run(World& world, double seconds) {
-    for (long i = std::lround(seconds / kFrame); i > 0; --i)
-        world.frame(kFrame);
+    for (long i = std::lround(seconds / kFrontFrame); i > 0; --i)
+        world.frame(kFrontFrame);
 }
 
 // The splash scene and the scene after it; the store outlives the run, as a device's does.
@@ -48,7 +48,7 @@ class Splash {
 TEST(LoadSplashTest, ConsentIsStoredAtOnceAndAskedOnlyOnTheFirstRun) {
     World world;
     Splash s(world);
-    world.frame(kFrame);
+    world.frame(kFrontFrame);
     EXPECT_EQ(world.prefs().getInt("Consent"), 1) << "written before the player answers";
     EXPECT_TRUE(s.consent->activeSelf());
     run(world, 10);
@@ -67,8 +67,8 @@ TEST(LoadSplashTest, ConsentIsStoredAtOnceAndAskedOnlyOnTheFirstRun) {
 
     // The next run: no card, the menu after the splash time.
     world.scenes().loadScene("Splash");
-    world.frame(kFrame);
-    world.frame(kFrame);
+    world.frame(kFrontFrame);
+    world.frame(kFrontFrame);
     EXPECT_FALSE(world.find("consent"));
     run(world, 4.1);
     EXPECT_EQ(world.scenes().currentName(), "MainMenu");
@@ -77,7 +77,7 @@ TEST(LoadSplashTest, ConsentIsStoredAtOnceAndAskedOnlyOnTheFirstRun) {
 TEST(LoadSplashTest, ARefusalIsStoredAndThePrivacyPageOpensThroughTheSafeOpener) {
     World world;
     Splash s(world);
-    world.frame(kFrame);
+    world.frame(kFrontFrame);
     s.splash().PrivacyPolicy();
     ASSERT_EQ(world.device().openedAddresses().size(), 1u);
     EXPECT_EQ(world.device().openedAddresses()[0], "https://example.com/privacy");
@@ -125,7 +125,7 @@ class MainMenuTest : public ::testing::Test {
         exitDialog->setActive(false);
         menu.dialogexit = *exitDialog;
         o.setActive(true);
-        world.frame(kFrame);
+        world.frame(kFrontFrame);
         return menu;
     }
 
@@ -148,7 +148,7 @@ TEST_F(MainMenuTest, ABalanceBelowZeroIsRepairedAndDailyCoinsReachStoreCounterAn
 
     // Coins granted elsewhere (the coin video) show within a frame.
     world.prefs().setInt("Coins", 1500);
-    world.frame(kFrame);
+    world.frame(kFrontFrame);
     EXPECT_EQ(menu.coinsText->text(), "1500");
     EXPECT_EQ(MainMenu_Script::coinsMainMenu, 1500);
 }
@@ -192,7 +192,7 @@ TEST(NativeShareTest, TwoQuickPressesShareOnceAndTheNoteSaysSo) {
     share.shareImage();
     share.shareImage();
     EXPECT_TRUE(share.isProcessing);
-    world.frame(kFrame);
+    world.frame(kFrontFrame);
     EXPECT_FALSE(share.isProcessing);
     ASSERT_EQ(world.device().sharedTexts().size(), 1u);
     EXPECT_EQ(world.device().sharedTexts()[0], "Super Hero\nGet it: https://example.com/app");

@@ -19,7 +19,7 @@ namespace {
 
 using namespace engine;
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kLevelsFrame = 1.0 / 60.0;
 
 // The selection scene with its eight level buttons (child 0 the number, child 1 the badge),
 // the highlights, the two modes and a loading panel; the gameplay scenes are empty.
@@ -35,14 +35,14 @@ class LevelSelection {
         world.scenes().addScene("FreeMode", [](World& w) { w.createObject("free"); });
         world.scenes().addScene("MainMenu", [](World& w) { w.createObject("menu"); });
         world.scenes().buildNow(0);
-        world.frame(kFrame);
+        world.frame(kLevelsFrame);
     }
 
     LevelsManager& manager() { return *LevelsManager::instance; }
     bool locked(int level) { return badges[static_cast<std::size_t>(level)]->activeSelf(); }
     void run(int frames) {
         for (int i = 0; i < frames; ++i)
-            world.frame(kFrame);
+            world.frame(kLevelsFrame);
     }
 
     World world;
@@ -199,7 +199,7 @@ class ReducedSelection {
         s.LoadingPanel = *loading;
         s.GemsText = world.createObject("gems").addComponent<ui::Text>();
         o.setActive(true);
-        world.frame(kFrame);
+        world.frame(kLevelsFrame);
         selection = &s;
     }
 
@@ -229,7 +229,7 @@ TEST(LevelsSelectionTest, LockedLevelsOnlyClickAndPlayableOnesShowTheLoadingPane
     EXPECT_TRUE(s.loading->activeSelf());
 
     s.world.prefs().setInt("Gems", 12);
-    s.world.frame(kFrame);
+    s.world.frame(kLevelsFrame);
     EXPECT_EQ(s.selection->GemsText->text(), "12");
 }
 

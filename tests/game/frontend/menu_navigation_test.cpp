@@ -17,7 +17,7 @@ namespace {
 
 using namespace engine;
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kMenuFrame = 1.0 / 60.0;
 
 class MenuNavigationTest : public ::testing::Test {
   protected:
@@ -45,7 +45,7 @@ class MenuNavigationTest : public ::testing::Test {
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
-            world.frame(kFrame);
+            world.frame(kMenuFrame);
     }
     void push(float x) {
         script.setAxis("Horizontal", x);

@@ -13,7 +13,7 @@ namespace {
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 
-struct Case {
+struct PurchaseCase {
     const char* name;
     std::int32_t coins, price, stored;
     int index;
@@ -21,7 +21,7 @@ struct Case {
     std::int32_t coinsAfter;
 };
 
-const Case kCases[] = {
+const PurchaseCase kCases[] = {
     {"enough coins", 1500, 1000, 1000, 1, PurchaseOutcome::Bought, 500},
     {"exactly enough", 1000, 1000, 1000, 1, PurchaseOutcome::Bought, 0},
     {"one coin short", 999, 1000, 1000, 1, PurchaseOutcome::NotEnoughCoins, 999},
@@ -40,7 +40,7 @@ const Case kCases[] = {
 };
 
 TEST(Purchase, CoinsFallByThePriceOnlyWhenTheyCoverIt) {
-    for (const Case& c : kCases) {
+    for (const PurchaseCase& c : kCases) {
         SCOPED_TRACE(c.name);
         const Purchase p = buyItem(c.coins, c.price, c.stored, c.index);
         EXPECT_EQ(p.outcome, c.outcome);

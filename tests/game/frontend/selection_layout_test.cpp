@@ -18,11 +18,12 @@ namespace {
 using namespace engine;
 using game::frontend::SelectionController;
 
-struct Aspect {
+struct SelectionAspect {
     const char* name;
     int width, height;
 };
-constexpr Aspect kAspects[] = {{"16:9", 1280, 720}, {"19.5:9", 1560, 720}, {"4:3", 960, 720}};
+constexpr SelectionAspect kSelectionAspects[] = {
+    {"16:9", 1280, 720}, {"19.5:9", 1560, 720}, {"4:3", 960, 720}};
 
 struct View {
     const char* name;
@@ -44,15 +45,15 @@ const View kViews[] = {
      }},
 };
 
-struct Case {
-    Aspect aspect;
+struct SelectionCase {
+    SelectionAspect aspect;
     const View* view;
-    friend void PrintTo(const Case& c, std::ostream* os) {
+    friend void PrintTo(const SelectionCase& c, std::ostream* os) {
         *os << c.aspect.name << " " << c.view->name;
     }
 };
 
-class SelectionLayout : public testing::TestWithParam<Case> {
+class SelectionLayout : public testing::TestWithParam<SelectionCase> {
   protected:
     void TearDown() override {
         SelectionController::checkPlayerSkinCost = 0;
@@ -63,7 +64,7 @@ class SelectionLayout : public testing::TestWithParam<Case> {
 };
 
 TEST_P(SelectionLayout, NoOverlapsNothingOffTheEdgeReadableText) {
-    const Case& c = GetParam();
+    const SelectionCase& c = GetParam();
     World world;
     world.device().setResolution(c.aspect.width, c.aspect.height, false);
     world.scenes().addScene("MainMenu", [](World& w) { scenes::buildMainMenuScene(w); });
@@ -95,14 +96,15 @@ TEST_P(SelectionLayout, NoOverlapsNothingOffTheEdgeReadableText) {
     EXPECT_TRUE(all.empty()) << c.aspect.name << " " << c.view->name << ":" << all;
 }
 
-std::vector<Case> allCases() {
-    std::vector<Case> out;
-    for (const Aspect& a : kAspects)
+std::vector<SelectionCase> allSelectionCases() {
+    std::vector<SelectionCase> out;
+    for (const SelectionAspect& a : kSelectionAspects)
         for (const View& v : kViews)
             out.push_back({a, &v});
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryViewAndAspect, SelectionLayout, testing::ValuesIn(allCases()));
+INSTANTIATE_TEST_SUITE_P(EveryViewAndAspect, SelectionLayout,
+                         testing::ValuesIn(allSelectionCases()));
 
 }  // namespace

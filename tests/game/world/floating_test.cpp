@@ -26,11 +26,11 @@ using game::world::WaterHoseParticles;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kFloatFrame = 1.0 / 60.0;
 
 void run(World& w, double seconds) {
-    for (long i = std::lround(seconds / kFrame); i > 0; --i)
-        w.frame(kFrame);
+    for (long i = std::lround(seconds / kFloatFrame); i > 0; --i)
+        w.frame(kFloatFrame);
 }
 
 TEST(FloatingTextPopup, HidesAfterItsTimeAtItsFirstShowingOnly) {
@@ -41,7 +41,7 @@ TEST(FloatingTextPopup, HidesAfterItsTimeAtItsFirstShowingOnly) {
     auto& text = popup.addComponent<FloatingText>();
     text.DestroyTime = 1.0f;
     text.RandomizeIntensity = {20, 10, 0};
-    w.frame(kFrame);
+    w.frame(kFloatFrame);
     const Vec2 at = rect.localPosition();
     EXPECT_LE(std::fabs(at.x - 100), 20);
     EXPECT_LE(std::fabs(at.y - 50), 10);
@@ -68,7 +68,7 @@ class CoinPool : public ::testing::Test {
             pool->floatingText.emplace_back(t.addComponent<ui::Text>());
             t.setActive(false);
         }
-        w.frame(kFrame);
+        w.frame(kFloatFrame);
     }
     GameObject& coin(int i) {
         return pool->floatingText[static_cast<std::size_t>(i)]->gameObject();
@@ -102,7 +102,7 @@ TEST_F(CoinPool, ShowsEachPickupOnTheNextTextAndWrapsAfterTheLast) {
 
 TEST_F(CoinPool, AnEmptyOrBrokenPoolLosesTheNumberWithOneLine) {
     w.destroy(coin(1));
-    w.frame(kFrame);
+    w.frame(kFloatFrame);
     pool->index = 1;
     pool->showFloatingText(30);
     EXPECT_EQ(pool->index, 2);
@@ -113,7 +113,7 @@ TEST_F(CoinPool, AnEmptyOrBrokenPoolLosesTheNumberWithOneLine) {
 
 TEST_F(CoinPool, TheInstanceGoesWithItsObject) {
     w.destroy(pool->gameObject());
-    w.frame(kFrame);
+    w.frame(kFloatFrame);
     EXPECT_FALSE(FloatingPoint::instance);
 }
 
@@ -136,7 +136,7 @@ class FireNumbers : public ::testing::Test {
         points = &o.addComponent<PointOnWorldf>();
         points->Canvas = canvas;
         points->Hitpoint_Canvas = "firePopup";
-        w.frame(kFrame);
+        w.frame(kFloatFrame);
         canvasObject = &canvas;
     }
     ~FireNumbers() override { Hose::iscolliding = false; }
@@ -165,7 +165,7 @@ TEST_F(FireNumbers, OneAtOnceThenOneEveryHalfSecondWithoutSign) {
     WaterHoseParticles::position = {0, 0, 10};
     ExtinguishableParticleSystem::Extinguesvalueonthis = -37.4f;
     Hose::iscolliding = true;
-    w.frame(kFrame);
+    w.frame(kFloatFrame);
     ASSERT_EQ(made(), 2u);
     auto popups = shown();
     ASSERT_EQ(popups.size(), 1u);

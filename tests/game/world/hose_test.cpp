@@ -14,7 +14,7 @@ using game::world::Hose;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kHoseFrame = 1.0 / 60.0;
 
 class HoseNozzle : public ::testing::Test {
   protected:
@@ -26,7 +26,7 @@ class HoseNozzle : public ::testing::Test {
         hose = &nozzle.addComponent<Hose>();
         hose->hoseWaterSystems.emplace_back(*jet);
         hose->systemRenderer = *jet;
-        w.frame(kFrame);
+        w.frame(kHoseFrame);
     }
     ~HoseNozzle() override { Hose::Hosing = false; }
 
@@ -37,7 +37,7 @@ class HoseNozzle : public ::testing::Test {
 
 TEST_F(HoseNozzle, RestsAtMinimumPowerWithoutSpraying) {
     for (int i = 0; i < 30; ++i)
-        w.frame(kFrame);
+        w.frame(kHoseFrame);
     EXPECT_FLOAT_EQ(hose->m_Power, 5);
     EXPECT_FLOAT_EQ(jet->startSpeed(), 5);
     EXPECT_FALSE(jet->emissionEnabled());
@@ -47,13 +47,13 @@ TEST_F(HoseNozzle, RestsAtMinimumPowerWithoutSpraying) {
 // back towards 5, the spray stopping on the first frame at 5.5 or below.
 TEST_F(HoseNozzle, RampsUpWhileHeldAndStopsAtFiveAndAHalfAfterRelease) {
     Hose::Hosing = true;
-    w.frame(kFrame);
-    const float follow = static_cast<float>(kFrame) * 5;
+    w.frame(kHoseFrame);
+    const float follow = static_cast<float>(kHoseFrame) * 5;
     EXPECT_NEAR(hose->m_Power, 5 + 15 * follow, 1e-4f);
     EXPECT_TRUE(jet->emissionEnabled());
     float previous = hose->m_Power;
     for (int i = 0; i < 90; ++i) {
-        w.frame(kFrame);
+        w.frame(kHoseFrame);
         EXPECT_GT(hose->m_Power, previous);
         EXPECT_LE(hose->m_Power, 20);
         previous = hose->m_Power;
@@ -65,20 +65,20 @@ TEST_F(HoseNozzle, RampsUpWhileHeldAndStopsAtFiveAndAHalfAfterRelease) {
     int frames = 0;
     while (hose->m_Power > 5.5f && frames < 600) {
         EXPECT_TRUE(jet->emissionEnabled()) << "at power " << hose->m_Power;
-        w.frame(kFrame);
+        w.frame(kHoseFrame);
         ++frames;
     }
     EXPECT_LE(hose->m_Power, 5.5f);
     EXPECT_FALSE(jet->emissionEnabled());
     // About log(14.5 / 0.5) / 5 s = 0.67 s of fall.
-    EXPECT_NEAR(frames * kFrame, std::log(14.5 / 0.5) / 5, 0.05);
+    EXPECT_NEAR(frames * kHoseFrame, std::log(14.5 / 0.5) / 5, 0.05);
 }
 
 TEST_F(HoseNozzle, StandsStillWhileTheGameIsPaused) {
     Hose::Hosing = true;
     w.setTimeScale(0);
     for (int i = 0; i < 30; ++i)
-        w.frame(kFrame);
+        w.frame(kHoseFrame);
     EXPECT_FLOAT_EQ(hose->m_Power, 5);
     EXPECT_FALSE(jet->emissionEnabled());
 }
@@ -87,14 +87,14 @@ TEST_F(HoseNozzle, TheOneKeyHidesAndShowsTheJetWhileItKeepsSpraying) {
     Hose::Hosing = true;
     input::ScriptInput keys(w);
     keys.tapKey(input::Key::Digit1);
-    w.frame(kFrame);
+    w.frame(kHoseFrame);
     EXPECT_FALSE(jet->rendered());
     EXPECT_TRUE(jet->emissionEnabled());
-    w.frame(kFrame);
-    w.frame(kFrame);
+    w.frame(kHoseFrame);
+    w.frame(kHoseFrame);
     EXPECT_FALSE(jet->rendered()) << "one tap, one toggle";
     keys.tapKey(input::Key::Digit1);
-    w.frame(kFrame);
+    w.frame(kHoseFrame);
     EXPECT_TRUE(jet->rendered());
 }
 
@@ -119,7 +119,7 @@ class HoseButton : public ::testing::Test {
         auto& statement = w.createObject("statement").addComponent<game::flow::Statement>();
         scenes::buildCareerHud(w, *controller, statement);
         controller->fireButton->setActive(true);
-        w.frame(kFrame);
+        w.frame(kHoseFrame);
         centre = controller->fireButton->getComponent<ui::RectTransform>()->screenCenter();
     }
     ~HoseButton() override { Hose::Hosing = false; }
@@ -145,13 +145,13 @@ TEST_F(HoseButton, HoldsTheHoseWithAFingerTheMouseOrTheKeyboard) {
     };
     for (const Way& way : ways) {
         way.down(keys, centre);
-        w.frame(kFrame);
-        w.frame(kFrame);
+        w.frame(kHoseFrame);
+        w.frame(kHoseFrame);
         EXPECT_TRUE(Hose::Hosing) << way.name;
         EXPECT_TRUE(game::flow::CareerGamePlayManager::Inputgiven) << way.name;
         way.up(keys, centre);
-        w.frame(kFrame);
-        w.frame(kFrame);
+        w.frame(kHoseFrame);
+        w.frame(kHoseFrame);
         EXPECT_FALSE(Hose::Hosing) << way.name;
     }
 }
@@ -159,16 +159,16 @@ TEST_F(HoseButton, HoldsTheHoseWithAFingerTheMouseOrTheKeyboard) {
 // Held when the pause hides the whole canvas: the hose lets go, and stays off after resume.
 TEST_F(HoseButton, LetsGoWhenHiddenWhileHeld) {
     keys.touchDown(7, centre);
-    w.frame(kFrame);
-    w.frame(kFrame);
+    w.frame(kHoseFrame);
+    w.frame(kHoseFrame);
     ASSERT_TRUE(Hose::Hosing);
     controller->gameCanvas->setActive(false);
     EXPECT_FALSE(Hose::Hosing);
     keys.touchUp(7, centre);
-    w.frame(kFrame);
+    w.frame(kHoseFrame);
     controller->gameCanvas->setActive(true);
-    w.frame(kFrame);
-    w.frame(kFrame);
+    w.frame(kHoseFrame);
+    w.frame(kHoseFrame);
     EXPECT_FALSE(Hose::Hosing);
 }
 
@@ -177,7 +177,7 @@ TEST(HoseStart, ClearsAHoldLeftFromAnotherScene) {
     Hose::iscolliding = true;
     World w;
     w.createObject("nozzle").addComponent<Hose>();
-    w.frame(kFrame);
+    w.frame(kHoseFrame);
     EXPECT_FALSE(Hose::Hosing);
     EXPECT_FALSE(Hose::iscolliding);
 }

@@ -29,16 +29,16 @@ using game::flow::cutSceneStatement;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kPropsFrame = 1.0 / 60.0;
 
 std::filesystem::path sourceDir() {
     if (const char* dir = std::getenv("SUPERHERO_SOURCE_DIR")) return dir;
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
 }
 
-void run(World& w, double seconds) {
-    for (long i = std::lround(seconds / kFrame); i > 0; --i)
-        w.frame(kFrame);
+void runProps(World& w, double seconds) {
+    for (long i = std::lround(seconds / kPropsFrame); i > 0; --i)
+        w.frame(kPropsFrame);
 }
 
 GameObject& kinematicBody(World& w, const std::string& name, const Vec3& at) {
@@ -75,7 +75,7 @@ class Accident : public ::testing::Test {
         talk.bottomstatements = {"A car hit the pole!"};
         talk.bottomstatements1 = {"I am coming."};
         sceneObject.setActive(true);
-        w.frame(kFrame);
+        w.frame(kPropsFrame);
     }
     ~Accident() override { cutSceneStatement::instance.reset(); }
 
@@ -92,11 +92,11 @@ TEST_F(Accident, ShockedPersonIsStruckDownWhenHeComesIntoTheBox) {
     auto& animator = person.addComponent<anim::Animator>();
     animator.setController(loaded.controller);
     kinematicBody(w, "passerBy", {10, 1, 3});
-    run(w, 0.1);
+    runProps(w, 0.1);
     EXPECT_FALSE(w.log().contains("shocked"));
 
     person.transform().setPosition({0, 1, 0});
-    run(w, 0.1);
+    runProps(w, 0.1);
     EXPECT_EQ(w.log().count("shocked"), 1u);
     const anim::AnimatorStateInfo state = animator.currentStateInfo(0);
     EXPECT_TRUE(state.isName("Dead"));
@@ -110,17 +110,17 @@ TEST_F(Accident, CrashTurnsTheCameraOpensTheCarAndCallsTwentyThreeSecondsLater) 
     drive.speed = 10;
     drive.distance = 12;
     while (!w.log().contains("shockedCar") && w.time().time < 2)
-        w.frame(kFrame);
+        w.frame(kPropsFrame);
     EXPECT_EQ(follow->target.get(), scene->target[1].get());
     EXPECT_EQ(shock->shocked.get(), &car);
-    run(w, 0.5);
+    runProps(w, 0.5);
     ASSERT_TRUE(drive.crashed());
     EXPECT_NEAR(car.transform().position().z, 0.0f, 0.01f) << "stops where it crashed";
     EXPECT_EQ(w.log().count("shockedCar"), 1u);
 
-    run(w, 22.4);
+    runProps(w, 22.4);
     EXPECT_FALSE(scene->driverCamera->activeSelf());
-    run(w, 0.2);
+    runProps(w, 0.2);
     EXPECT_TRUE(scene->driverCamera->activeSelf()) << "the call starts 23 s after the crash";
     EXPECT_EQ(w.log().count("shockedCar"), 1u);
 }
@@ -138,17 +138,17 @@ TEST(PathOpener, KeepsOnlyNearPathPiecesActiveAsItMoves) {
         piece.transform().setPosition({x, 0, 0});
         o.paths.emplace_back(piece);
     }
-    run(w, 2.1);
+    runProps(w, 2.1);
     EXPECT_TRUE(o.paths[0]->activeSelf());
     EXPECT_FALSE(o.paths[1]->activeSelf());
     EXPECT_FALSE(actor.activeSelf()) << "the actor wakes after 3 s";
-    run(w, 1.0);
+    runProps(w, 1.0);
     EXPECT_TRUE(actor.activeSelf());
 
     opener.transform().setPosition({35, 0, 0});
-    run(w, 0.8);
+    runProps(w, 0.8);
     EXPECT_TRUE(o.paths[0]->activeSelf()) << "checked every 2 s, not every frame";
-    run(w, 0.3);
+    runProps(w, 0.3);
     EXPECT_FALSE(o.paths[0]->activeSelf());
     EXPECT_TRUE(o.paths[1]->activeSelf());
     EXPECT_NEAR(o.dist, 5.0f, 1e-3f);
@@ -171,7 +171,7 @@ TEST_P(Stretcher, PutsOutTheStretcherWithTheStoredLevelsAnimal) {
         handler.animalPickByRobot.emplace_back(w.createObject("animal" + std::to_string(i)));
         handler.animalPickByRobot.back()->setActive(false);
     }
-    w.frame(kFrame);
+    w.frame(kPropsFrame);
     EXPECT_EQ(game::world::RescueHandler::instance.get(), &handler);
     handler.PickAnimals();
     EXPECT_TRUE(handler.stretcher->activeSelf());
@@ -195,7 +195,7 @@ TEST(Waypoints, HideTheirMarkersAndAreAllCollected) {
         if (i == 2) p.setActive(false);
     }
     auto& manager = w.createObject("manager").addComponent<game::world::WaypointManager1>();
-    w.frame(kFrame);
+    w.frame(kPropsFrame);
     EXPECT_FALSE(marks[0]->enabled());
     EXPECT_FALSE(marks[1]->enabled());
     EXPECT_EQ(manager.Waypoints.size(), 3u);
@@ -211,7 +211,7 @@ TEST(BikeRider, StaysOnTheSeatAsTheBikeMoves) {
     d.driver = w.createObject("rider");
     bike.transform().setPosition({12, 0, 3});
     bike.transform().setEulerAngles({0, 90, 0});
-    w.frame(kFrame);
+    w.frame(kPropsFrame);
     EXPECT_LT(glm::distance(d.driver->transform().position(), seat.transform().position()), 1e-4f);
     EXPECT_GT(glm::dot(d.driver->transform().forward(), seat.transform().forward()), 0.9999f);
 }

@@ -14,7 +14,7 @@
 namespace kits::vehicle::test {
 namespace {
 
-std::filesystem::path model(const char* name) {
+std::filesystem::path lookModel(const char* name) {
     const char* root = std::getenv("SUPERHERO_SOURCE_DIR");
     return std::filesystem::path(root ? root : ".") / "data/assets/vehicles" / name;
 }
@@ -25,7 +25,7 @@ class VehicleLookTest : public VehicleTest {
 
     static VehicleBuild dressed(const char* file, VehicleBuild b = {}) {
         b = playerVehicle(b);
-        b.look = model(file);
+        b.look = lookModel(file);
         return b;
     }
     // The drawn wheel under physics wheel `i`: the model's wheel node hung on the wheel object.
@@ -109,7 +109,7 @@ TEST_F(VehicleLookTest, EveryCommittedVehicleDressesWithoutAPlaceholder) {
 
 TEST_F(VehicleLookTest, AMissingModelIsAMagentaBoxOnPlainWheelsAndOneLogLine) {
     VehicleBuild b = playerVehicle();
-    b.look = model("no_such_car.glb");
+    b.look = lookModel("no_such_car.glb");
     GameObject& c = car({0, 1.2f, 0}, b);
     GameObject& d = car({5, 1.2f, 0}, b);
     EXPECT_EQ(world.log().count(
