@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "kits/vehicle/ai_vehicle_tuning.h"
 #include "kits/vehicle/path_node.h"
 
 namespace kits::vehicle {
@@ -24,17 +25,13 @@ constexpr float kLargestRadius = 10.0f;
 // A waiting vehicle that has not asked again for this long has gone elsewhere.
 constexpr double kWaiterForgottenAfter = 1.0;
 
-Vec2 flat(const Vec3& v) {
+// A point on the street plan, seen from above.
+Vec2 onPlan(const Vec3& v) {
     return {v.x, v.z};
 }
 
 float cross2(const Vec2& a, const Vec2& b) {
     return a.x * b.y - a.y * b.x;
-}
-
-// Half the width of the road a node lies on: its lanes and the same again beyond them.
-float roadHalfWidth(const PathNode& n) {
-    return n.twoWay() ? 2.0f * n.laneWidth : n.laneWidth;
 }
 
 }  // namespace
@@ -103,8 +100,8 @@ void JunctionMap::rebuild() {
     for (const PathNode* n : nodes) {
         const PathNode* m = n->next.get();
         if (!m) continue;
-        const Vec2 p = flat(n->position());
-        const Vec2 d = flat(m->position()) - p;
+        const Vec2 p = onPlan(n->position());
+        const Vec2 d = onPlan(m->position()) - p;
         const float len = glm::length(d);
         if (len < 1e-3f) continue;
         segs.push_back({n, m, p, d, len, mChains[n]});
@@ -138,7 +135,7 @@ void JunctionMap::rebuild() {
     for (const Crossing& c : crossings) {
         std::size_t id = mJunctions.size();
         for (std::size_t k = 0; k < mJunctions.size(); ++k)
-            if (glm::distance(flat(mJunctions[k].centre), c.at) < kMergeWithin) {
+            if (glm::distance(onPlan(mJunctions[k].centre), c.at) < kMergeWithin) {
                 id = k;
                 break;
             }
@@ -148,7 +145,7 @@ void JunctionMap::rebuild() {
             count.push_back(0);
         }
         Junction& j = mJunctions[id];
-        const Vec2 sum = flat(j.centre) * static_cast<float>(count[id]) + c.at;
+        const Vec2 sum = onPlan(j.centre) * static_cast<float>(count[id]) + c.at;
         ++count[id];
         const Vec2 centre = sum / static_cast<float>(count[id]);
         const float y = 0.5f * (segs[c.s1].a->position().y + segs[c.s2].a->position().y);
@@ -159,7 +156,7 @@ void JunctionMap::rebuild() {
             const int chain = segs[s].chain;
             if (std::find(j.chains.begin(), j.chains.end(), chain) == j.chains.end())
                 j.chains.push_back(chain);
-            j.radius = std::max(j.radius, roadHalfWidth(*segs[s].a) + kAreaMargin);
+            j.radius = std::max(j.radius, ai_tuning::roadHalfWidth(*segs[s].a) + kAreaMargin);
         }
     }
     for (std::size_t id = 0; id < mJunctions.size(); ++id) {
@@ -167,7 +164,7 @@ void JunctionMap::rebuild() {
         j.radius = std::clamp(j.radius, kSmallestRadius, kLargestRadius);
         for (std::size_t s : segsOf[id]) {
             const Seg& seg = segs[s];
-            const float along = glm::dot(flat(j.centre) - seg.p, seg.d) / seg.length;
+            const float along = glm::dot(onPlan(j.centre) - seg.p, seg.d) / seg.length;
             mOnSegment[{seg.a, seg.b}].push_back({static_cast<int>(id), along});
         }
     }

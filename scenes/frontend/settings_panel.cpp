@@ -17,7 +17,7 @@ using game::frontend::SettingPanel;
 
 namespace {
 
-constexpr Vec2 kCardSize{940, 600};
+constexpr Vec2 kSettingsCardSize{940, 600};
 constexpr Vec2 kEntry{200, 84};
 constexpr float kEntryGap = 220;
 constexpr int kEntrySlots = 4;
@@ -43,8 +43,8 @@ GameObject& captioned(engine::ui::Button& button, const std::string& caption, fl
 GameObject& buildSettingsPanel(GameObject& canvas, std::function<void()> onBack) {
     GameObject& layer = ui::panel(canvas, "settingPanel", ui::kFill, {0, 0, 0, 0.72f});
     // Opaque, so the screen under it does not show through the texts.
-    GameObject& card =
-        ui::panel(layer, "card", {{0.5f, 0.5f}, {0, 0}, kCardSize}, {kCard.r, kCard.g, kCard.b, 1});
+    GameObject& card = ui::panel(layer, "card", {{0.5f, 0.5f}, {0, 0}, kSettingsCardSize},
+                                 {kCard.r, kCard.g, kCard.b, 1});
     auto& settings = layer.addComponent<SettingPanel>();
     ui::label(card, "settingsTitle", "SETTINGS", 44, {{0.5f, 1}, {0, -50}, {600, 64}}, kGold);
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/render/detail/attribute_slots.h"
 #include "engine/render/detail/gl.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
@@ -9,8 +10,6 @@
 namespace engine::render::detail {
 
 namespace {
-constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kModel = 3;  // kModel takes 3..6
-constexpr GLuint kColour = 7;
 constexpr std::size_t kMatrixBytes = 16 * sizeof(float);
 }  // namespace
 

@@ -3,16 +3,12 @@
 #include <algorithm>
 
 #include "engine/anim/humanoid_rig.h"
+#include "engine/render/detail/attribute_slots.h"
 #include "engine/render/detail/gl.h"
 #include "engine/render/renderer.h"
 #include "engine/render/rig_renderer.h"
 
 namespace engine::render::detail {
-
-namespace {
-// The surface shader's attribute slots; the model matrix takes 3..6.
-constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kModel = 3, kColour = 7;
-}  // namespace
 
 SkinBuffer::~SkinBuffer() {
     if (mVao) glDeleteVertexArrays(1, &mVao);

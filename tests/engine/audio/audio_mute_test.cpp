@@ -11,7 +11,7 @@ using namespace engine::audio;
 
 namespace {
 
-ClipPtr tone(const char* name, float seconds) {
+ClipPtr mutedTone(const char* name, float seconds) {
     auto c = std::make_shared<AudioClip>();
     c->name = name;
     c->samples.assign(static_cast<std::size_t>(seconds * 44100.0f), 0.25f);
@@ -39,8 +39,8 @@ TEST(AudioMute, SilencesEveryVoiceAtTheOutputAndBringsEachBackAtItsVolume) {
     VoiceOptions click;
     click.volume = 1;
     click.ignorePause = true;
-    const VoiceId loop = audio.play(tone("loop", 1), music);
-    const VoiceId ui = audio.play(tone("click", 5), click);
+    const VoiceId loop = audio.play(mutedTone("loop", 1), music);
+    const VoiceId ui = audio.play(mutedTone("click", 5), click);
     audio.setPaused(true);  // the game's pause menu over it
 
     audio.setMuted(true);
@@ -48,7 +48,7 @@ TEST(AudioMute, SilencesEveryVoiceAtTheOutputAndBringsEachBackAtItsVolume) {
     EXPECT_EQ(lastVolume(rec, loop), 0);
     EXPECT_EQ(lastVolume(rec, ui), 0);
     // Voices started while muted start silent; muting stops nothing.
-    const VoiceId later = audio.play(tone("later", 5), music);
+    const VoiceId later = audio.play(mutedTone("later", 5), music);
     EXPECT_EQ(lastVolume(rec, later), 0);
     EXPECT_EQ(rec.count(AudioEvent::Kind::Stop), 0u);
     EXPECT_TRUE(audio.isSounding(loop));

@@ -22,8 +22,8 @@
 namespace engine::render {
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int kSceneWidth = 320;
+constexpr int kSceneHeight = 240;
 
 bool redDominant(glm::u8vec4 p) {
     return p.x > 120 && p.x > 3 * p.y && p.x > 3 * p.z;
@@ -35,7 +35,7 @@ class RenderQuality : public testing::Test {
         WorldOptions wo;
         wo.headless = false;
         world = std::make_unique<World>(wo);
-        world->device().setResolution(kWidth, kHeight, false);
+        world->device().setResolution(kSceneWidth, kSceneHeight, false);
         WindowOptions o;
         o.title = "quality test";
         o.vsync = false;
@@ -87,15 +87,15 @@ TEST_F(RenderQuality, TheSceneIsDrawnAtTheRenderResolutionAndTheInterfaceAtTheWi
     rt.setAnchors({0, 0}, {0, 0});
     rt.setPivot({0, 0});
     rt.setAnchoredPosition({40, 0});
-    rt.setSizeDelta({1, static_cast<float>(kHeight)});
+    rt.setSizeDelta({1, static_cast<float>(kSceneHeight)});
     bar.addComponent<ui::Image>().setColour({1, 1, 1, 1});
 
     world->device().setRenderResolution({192, 144});
     Image img = frame();
     EXPECT_EQ(stats().sceneWidth, 192);
     EXPECT_EQ(stats().sceneHeight, 144);
-    ASSERT_EQ(img.width, kWidth);
-    EXPECT_TRUE(redDominant(img.at(kWidth / 2, kHeight / 2)));
+    ASSERT_EQ(img.width, kSceneWidth);
+    EXPECT_TRUE(redDominant(img.at(kSceneWidth / 2, kSceneHeight / 2)));
     EXPECT_GT(img.at(40, 10).x, 245);
     EXPECT_LT(img.at(39, 10).x, 10);
     EXPECT_LT(img.at(41, 10).x, 10);
@@ -103,11 +103,11 @@ TEST_F(RenderQuality, TheSceneIsDrawnAtTheRenderResolutionAndTheInterfaceAtTheWi
     // Larger than the screen draws at the screen's size; {0, 0} is the screen's size.
     world->device().setRenderResolution({4000, 4000});
     frame();
-    EXPECT_EQ(stats().sceneWidth, kWidth);
+    EXPECT_EQ(stats().sceneWidth, kSceneWidth);
     world->device().setRenderResolution({0, 0});
     frame();
-    EXPECT_EQ(stats().sceneWidth, kWidth);
-    EXPECT_EQ(stats().sceneHeight, kHeight);
+    EXPECT_EQ(stats().sceneWidth, kSceneWidth);
+    EXPECT_EQ(stats().sceneHeight, kSceneHeight);
 }
 
 TEST_F(RenderQuality, LowQualityDrawsLessFarAndFewerParticles) {
@@ -131,7 +131,7 @@ TEST_F(RenderQuality, LowQualityDrawsLessFarAndFewerParticles) {
     for (const Case c : {Case{0, false, 25}, Case{1, false, 50}, Case{2, true, 100}}) {
         quality.setLevel(c.level);
         const Image img = frame();
-        const auto p = img.at(kWidth / 2, kHeight / 2);
+        const auto p = img.at(kSceneWidth / 2, kSceneHeight / 2);
         EXPECT_EQ(redDominant(p), c.wallSeen)
             << "level " << c.level << ": " << int(p.x) << " " << int(p.y) << " " << int(p.z);
         EXPECT_EQ(stats().particles, c.particles) << "level " << c.level;

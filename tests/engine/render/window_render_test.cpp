@@ -233,15 +233,15 @@ TEST_F(WindowScene, TheSunShowsInTheSkyWhereItsLightComesFrom) {
     sun.addComponent<Light>(Vec3(1, 0.95f, 0.85f), 1.0f);
     const Image img = frame();
     int brightest = 0, bx = 0, by = 0;
-    for (int y = kHeight / 2; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = kWindowHeight / 2; y < kWindowHeight; ++y)
+        for (int x = 0; x < kWindowWidth; ++x) {
             const auto p = img.at(x, y);
             if (p.x + p.y + p.z > brightest) brightest = p.x + p.y + p.z, bx = x, by = y;
         }
     EXPECT_GT(brightest, 3 * 235);
-    EXPECT_NEAR(bx, kWidth / 2, 4);
-    EXPECT_GT(by, kHeight / 2);  // above the horizon
-    const auto corner = img.at(2, kHeight - 3);
+    EXPECT_NEAR(bx, kWindowWidth / 2, 4);
+    EXPECT_GT(by, kWindowHeight / 2);  // above the horizon
+    const auto corner = img.at(2, kWindowHeight - 3);
     EXPECT_LT(corner.x + corner.y + corner.z, 3 * 200);
 }
 

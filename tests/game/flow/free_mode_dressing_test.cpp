@@ -20,7 +20,7 @@ using namespace engine;
 using game::flow::Game_Controller;
 using game::frontend::SelectionController;
 
-struct Pref {
+struct StoredPref {
     const char* key;
     int value;
 };
@@ -28,7 +28,7 @@ struct Pref {
 struct Case {
     const char* name;
     int outfit, glasses, hat;
-    std::vector<Pref> stored;
+    std::vector<StoredPref> stored;
     int wornOutfit, wornGlasses, wornHat;
     int warnings;
 };
@@ -61,7 +61,7 @@ TEST(FreeModeDressing, WearsTheChosenItemOrTheDefault) {
     for (const Case& c : cases) {
         World world;
         world.prefs().setInt("CareerMode", 0);
-        for (const Pref& p : c.stored)
+        for (const StoredPref& p : c.stored)
             world.prefs().setInt(p.key, p.value);
         SelectionController::checkPlayerSkinCost = c.outfit;
         SelectionController::checkPlayerGlassesCost = c.glasses;

@@ -17,11 +17,7 @@ namespace {
 
 using namespace engine;
 
-struct Aspect {
-    const char* name;
-    int width, height;
-};
-constexpr Aspect kAspects[] = {{"16:9", 1280, 720}, {"19.5:9", 1560, 720}, {"4:3", 960, 720}};
+using hudcheck::Aspect;
 
 // The problems of what one screen puts up; the menu under it has its own checks.
 std::string problems(World& world, const char* screen) {
@@ -62,7 +58,7 @@ TEST(ControlsScreensLayout, EachScreenFitsEveryPhoneShape) {
     } screens[] = {{"controlsBtn", "menuCanvas/controlsPanel", "controlsBackBtn"},
                    {"layoutBtn", "menuCanvas/layoutPanel", "layoutBackBtn"},
                    {"accessBtn", "menuCanvas/accessPanel", "accessBackBtn"}};
-    for (const Aspect& a : kAspects)
+    for (const Aspect& a : hudcheck::kPhoneAspects)
         for (const auto& s : screens) {
             SCOPED_TRACE(std::string(a.name) + " " + s.screen);
             World world;

@@ -34,6 +34,14 @@ inline std::string describe(const ui::Rect& r) {
     return fmt::format("({:.0f},{:.0f} {:.0f}x{:.0f})", r.x, r.y, r.width, r.height);
 }
 
+// The phone shapes every screen is checked at.
+struct Aspect {
+    const char* name;
+    int width, height;
+};
+inline constexpr Aspect kPhoneAspects[] = {
+    {"16:9", 1280, 720}, {"19.5:9", 1560, 720}, {"4:3", 960, 720}};
+
 struct Control {
     const GameObject* object;
     ui::Rect rect;

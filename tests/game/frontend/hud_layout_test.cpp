@@ -20,11 +20,7 @@ namespace {
 using namespace engine;
 using game::flow::CareerGamePlayManager;
 
-struct Aspect {
-    const char* name;
-    int width, height;
-};
-constexpr Aspect kAspects[] = {{"16:9", 1280, 720}, {"19.5:9", 1560, 720}, {"4:3", 960, 720}};
+using hudcheck::Aspect;
 
 struct HudState {
     const char* name;
@@ -118,7 +114,7 @@ TEST_P(HudLayout, NoOverlapsNothingOffTheEdgeReadableText) {
 
 std::vector<LayoutCase> allCases() {
     std::vector<LayoutCase> out;
-    for (const Aspect& a : kAspects)
+    for (const Aspect& a : hudcheck::kPhoneAspects)
         for (const HudState& s : kStates)
             out.push_back({a, &s});
     return out;

@@ -19,11 +19,7 @@ namespace {
 
 using namespace engine;
 
-struct Aspect {
-    const char* name;
-    int width, height;
-};
-constexpr Aspect kAspects[] = {{"16:9", 1280, 720}, {"19.5:9", 1560, 720}, {"4:3", 960, 720}};
+using hudcheck::Aspect;
 
 // The problems of what the settings panel puts on screen; the screen under it has its own
 // checks.
@@ -52,7 +48,7 @@ void press(World& world, const char* name) {
 }
 
 TEST(SettingsLayout, FromTheMenuAsBuiltAndWithItsRowOfEntriesFull) {
-    for (const Aspect& a : kAspects) {
+    for (const Aspect& a : hudcheck::kPhoneAspects) {
         for (const bool fill : {false, true}) {
             World world;
             world.device().setResolution(a.width, a.height, false);
@@ -96,7 +92,7 @@ TEST(SettingsLayout, FromTheMenuAsBuiltAndWithItsRowOfEntriesFull) {
 }
 
 TEST(SettingsLayout, OverThePauseAndBackToIt) {
-    for (const Aspect& a : kAspects) {
+    for (const Aspect& a : hudcheck::kPhoneAspects) {
         World world;
         world.device().setResolution(a.width, a.height, false);
         world.prefs().setInt("CareerMode", 1);

@@ -55,14 +55,12 @@ const Edit kEdits[] = {
      }},
 };
 
-struct Aspect {
-    const char* name;
-    int width, height;
-};
-constexpr Aspect kAspects[] = {{"16:9", 1280, 720}, {"4:3", 960, 720}};
+using hudcheck::Aspect;
+// The widest and the squarest phone: edited layouts meet both edges there.
+constexpr Aspect kEditedAspects[] = {hudcheck::kPhoneAspects[0], hudcheck::kPhoneAspects[2]};
 
 TEST(TouchLayout, EditedLayoutsStayPlayableAndPassTheHudCheck) {
-    for (const Aspect& a : kAspects)
+    for (const Aspect& a : kEditedAspects)
         for (const Edit& edit : kEdits) {
             SCOPED_TRACE(std::string(a.name) + ", " + edit.name);
             // The editor, as the menus show it.
