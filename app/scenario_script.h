@@ -50,7 +50,7 @@ struct Condition {
         Alive,
         Dead,
         Count,
-        Audio,  // the level the audio output plays at, 0 while muted
+        Audio,   // the level the audio output plays at, 0 while muted
         Render,  // the width the 3D scene is drawn at, in percent of the screen's
         Children,
         Live,
