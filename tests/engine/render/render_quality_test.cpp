@@ -18,16 +18,13 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "pixel_checks.h"
 
 namespace engine::render {
 namespace {
 
 constexpr int kSceneWidth = 320;
 constexpr int kSceneHeight = 240;
-
-bool redDominant(glm::u8vec4 p) {
-    return p.x > 120 && p.x > 3 * p.y && p.x > 3 * p.z;
-}
 
 class RenderQuality : public testing::Test {
   protected:

@@ -25,6 +25,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "pixel_checks.h"
 
 namespace engine::render {
 namespace {
@@ -37,10 +38,6 @@ bool near(glm::u8vec4 pixel, glm::u8vec4 want, int tolerance = 40) {
         if (std::abs(static_cast<int>(pixel[i]) - static_cast<int>(want[i])) > tolerance)
             return false;
     return true;
-}
-
-bool redDominant(glm::u8vec4 p) {
-    return p.x > 120 && p.x > 3 * p.y && p.x > 3 * p.z;
 }
 
 class WindowScene : public testing::Test {

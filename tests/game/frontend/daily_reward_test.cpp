@@ -26,7 +26,7 @@ struct Visit {
     int paid;  // 0: the claim is refused with the message
 };
 
-struct Case {
+struct RewardCase {
     const char* name;
     std::optional<int> storedDayno;
     std::optional<int> storedDay;  // "MyDailyReward"
@@ -34,7 +34,7 @@ struct Case {
     int finalDayno;
 };
 
-class DailyReward : public ::testing::TestWithParam<Case> {
+class DailyReward : public ::testing::TestWithParam<RewardCase> {
   protected:
     void SetUp() override {
         Check_Daily_Reward::RewardDayNo = 0;
@@ -76,7 +76,7 @@ class DailyReward : public ::testing::TestWithParam<Case> {
 };
 
 TEST_P(DailyReward, PaysOncePerNewDayByTheCountOfClaims) {
-    const Case& c = GetParam();
+    const RewardCase& c = GetParam();
     if (c.storedDayno) world.prefs().setInt("dayno", *c.storedDayno);
     if (c.storedDay) world.prefs().setInt("MyDailyReward", *c.storedDay);
     for (const Visit& v : c.visits) {
@@ -98,29 +98,31 @@ TEST_P(DailyReward, PaysOncePerNewDayByTheCountOfClaims) {
 INSTANTIATE_TEST_SUITE_P(
     Claims, DailyReward,
     ::testing::Values(
-        Case{"FirstRunThenTheSameDay", {}, {}, {{"2026-03-01", 500}, {"2026-03-01", 0}}, 1},
-        Case{"ThreeDaysOverAMonth",
-             {},
-             {},
-             {{"2026-03-01", 500}, {"2026-03-02", 700}, {"2026-04-03", 1000}},
-             3},
-        Case{"LastDayOfTheYearThenTheFirst", {}, {}, {{"2026-12-31", 500}, {"2027-01-01", 700}}, 2},
-        Case{
+        RewardCase{"FirstRunThenTheSameDay", {}, {}, {{"2026-03-01", 500}, {"2026-03-01", 0}}, 1},
+        RewardCase{"ThreeDaysOverAMonth",
+                   {},
+                   {},
+                   {{"2026-03-01", 500}, {"2026-03-02", 700}, {"2026-04-03", 1000}},
+                   3},
+        RewardCase{
+            "LastDayOfTheYearThenTheFirst", {}, {}, {{"2026-12-31", 500}, {"2027-01-01", 700}}, 2},
+        RewardCase{
             "TheSameDayOfTheYearAYearLater", {}, {}, {{"2026-03-01", 500}, {"2027-03-01", 700}}, 2},
-        Case{"SeventhDay", 6, 10, {{"2026-03-01", 2000}}, 7},
-        Case{"PastTheSeventhDayHoldsTheLastAmount",
-             7,
-             10,
-             {{"2026-03-01", 2000}, {"2026-03-02", 2000}},
-             9},
-        Case{"ClockSetBackPaysNothingUntilANewDay",
-             {},
-             {},
-             {{"2026-05-10", 500}, {"2026-05-08", 0}, {"2026-05-08", 0}, {"2026-05-09", 700}},
-             2},
-        Case{"NegativeCountStartsTheRowAgain", -4, 10, {{"2026-03-01", 500}}, 1},
-        Case{"StoredDayOutOfTheYearStillPays", 2, 400, {{"2026-03-01", 1000}}, 3},
-        Case{"StoredDayIsTodayWithoutItsDate", 0, 60, {{"2026-03-01", 0}, {"2026-03-02", 500}}, 1}),
+        RewardCase{"SeventhDay", 6, 10, {{"2026-03-01", 2000}}, 7},
+        RewardCase{"PastTheSeventhDayHoldsTheLastAmount",
+                   7,
+                   10,
+                   {{"2026-03-01", 2000}, {"2026-03-02", 2000}},
+                   9},
+        RewardCase{"ClockSetBackPaysNothingUntilANewDay",
+                   {},
+                   {},
+                   {{"2026-05-10", 500}, {"2026-05-08", 0}, {"2026-05-08", 0}, {"2026-05-09", 700}},
+                   2},
+        RewardCase{"NegativeCountStartsTheRowAgain", -4, 10, {{"2026-03-01", 500}}, 1},
+        RewardCase{"StoredDayOutOfTheYearStillPays", 2, 400, {{"2026-03-01", 1000}}, 3},
+        RewardCase{
+            "StoredDayIsTodayWithoutItsDate", 0, 60, {{"2026-03-01", 0}, {"2026-03-02", 500}}, 1}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(DailyReward, FirstRunStoresYesterdayAndMarksNoIcon) {
