@@ -12,9 +12,9 @@ namespace {
 
 // The top level is the city as it was designed: everything a camera reaches is drawn.
 constexpr std::array kLevels{
-    QualityLevel{"Low", 70.0f, 0.25f},
-    QualityLevel{"Medium", 140.0f, 0.5f},
-    QualityLevel{"High", std::numeric_limits<float>::infinity(), 1.0f},
+    QualityLevel{"Low", 70.0f, 0.25f, false},
+    QualityLevel{"Medium", 140.0f, 0.5f, true},
+    QualityLevel{"High", std::numeric_limits<float>::infinity(), 1.0f, true},
 };
 
 }  // namespace

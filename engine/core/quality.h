@@ -5,7 +5,8 @@
 //  - draw distance: nothing beyond it is drawn (the camera's far plane is pulled in), and the
 //    fog closes in so the city fades out before it stops;
 //  - particle detail: the share of each effect's particles that is drawn, the rest skipped
-//    evenly, so smoke and water thin out rather than vanish.
+//    evenly, so smoke and water thin out rather than vanish;
+//  - shadows: the sun's shadow map is drawn only above the lowest level.
 // A level outside the table is held at the nearest one, with one log line.
 
 #include <span>
@@ -21,6 +22,7 @@ struct QualityLevel {
     std::string_view name;
     float drawDistance;   // metres from the camera
     float particleShare;  // 0..1 of the particles drawn
+    bool shadows;         // the sun casts them (where the scene asks for them)
 };
 
 // Lowest first.

@@ -271,6 +271,7 @@ void Renderer::draw(World& world) {
         // The scene's own look is lent the quality's fog for the draw and given back after.
         const RenderSettings designed = scene->settings();
         scene->settings() = fogWithin(designed, look.drawDistance);
+        scene->settings().shadows = designed.shadows && look.shadows;
         for (const Camera* camera : Camera::allCameras(world)) {
             d.passes.drawView(viewOf(*camera, viewSize, look.drawDistance), *scene, d.particles,
                               d.lines, stats);

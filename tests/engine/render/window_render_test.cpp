@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/quality.h"
 #include "engine/core/world.h"
 #include "engine/fx/line_renderer.h"
 #include "engine/fx/particle_system.h"
@@ -196,7 +197,7 @@ TEST_F(WindowScene, TheSkyFadesFromTheBackgroundOverheadToTheFogAtTheHorizon) {
 
 // A block over white ground in a slanting sun, seen from straight above: the ground where
 // its shadow falls is dark, the ground as far on the other side is lit, and with shadows off
-// both are lit alike.
+// both are lit alike, as at the lowest quality level.
 TEST_F(WindowScene, TheSunCastsShadowsOnTheGround) {
     Camera& camera = addCamera({0, 14, 0}, {0, 0, 0, 1});
     camera.transform().setEulerAngles({90, 0, 0});
@@ -219,6 +220,11 @@ TEST_F(WindowScene, TheSunCastsShadowsOnTheGround) {
     world->system<RenderScene>()->settings().shadows = false;
     const Image flat = frame();
     EXPECT_NEAR(brightness(flat, shade), brightness(flat, open), 12);
+    // The lowest quality level draws no shadows where the scene asks for them.
+    world->system<RenderScene>()->settings().shadows = true;
+    world->ensureSystem<Quality>().setLevel(0);
+    const Image low = frame();
+    EXPECT_NEAR(brightness(low, shade), brightness(low, open), 12);
 }
 
 // The sun stands in the sky where its light comes from: a bright disc straight ahead of a
