@@ -131,6 +131,11 @@ TEST_P(SceneFrames, SettledHeadlessFramesAllocateNothing) {
 }
 
 TEST_P(SceneFrames, SettledWindowFramesAllocateNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Drawn unoptimised under the sanitizers, the city's window frames take minutes; the
+    // optimised build counts them, and the window scenarios run these paths here.
+    GTEST_SKIP() << "window frames are counted in the optimised build";
+#endif
     const std::string scene = GetParam();
     GameWorld game(workDir(scene + "_window"), false);
     game.world->device().setResolution(640, 360, false);
