@@ -84,6 +84,6 @@ function(superhero_tests name dir)
     target_compile_options(${name} PRIVATE ${SUPERHERO_TEST_OPTIMISATION})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${SUPERHERO_TEST_TIMEOUT}
         ENVIRONMENT "SDL_AUDIODRIVER=dummy;SUPERHERO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
