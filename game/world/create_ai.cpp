@@ -153,6 +153,15 @@ bool CreateAI::outsideView(const physics::Collider& c) const {
     return !cam->isVisible(b.min, b.max);
 }
 
+bool CreateAI::hasVehicleTemplates(const TrafficManager& tm) {
+    if (!tm.vehicleTemplates.empty()) return true;
+    if (!mWarnedNoVehicles)
+        world().log().warn("CreateAI on '{}': the traffic manager has no vehicle templates",
+                           gameObject().name());
+    mWarnedNoVehicles = true;
+    return false;
+}
+
 void CreateAI::stepVehicles(TrafficManager& tm, float dt) {
     if (!createVehicles) return;
     if (vehicleTimer != 0) {
@@ -161,13 +170,7 @@ void CreateAI::stepVehicles(TrafficManager& tm, float dt) {
     }
     auto* physicsWorld = world().system<physics::PhysicsWorld>();
     if (!physicsWorld) return;
-    if (tm.vehicleTemplates.empty()) {
-        if (!mWarnedNoVehicles)
-            world().log().warn("CreateAI on '{}': the traffic manager has no vehicle templates",
-                               gameObject().name());
-        mWarnedNoVehicles = true;
-        return;
-    }
+    if (!hasVehicleTemplates(tm)) return;
     const Vec3 here = transform().position();
     physicsWorld->overlapSphere(here, kNodeScanRadius, mFound, nodeMask,
                                 physics::QueryTriggers::Collide);
@@ -277,13 +280,7 @@ bool CreateAI::setRoute(GameObject& vehicle, AIVehicle& ai, PathNode& n, engine:
 GameObject* CreateAI::CreateEnemyVehicles(PathNode& node) {
     TrafficManager* tm = manager();
     if (!tm) return nullptr;
-    if (tm->vehicleTemplates.empty()) {
-        if (!mWarnedNoVehicles)
-            world().log().warn("CreateAI on '{}': the traffic manager has no vehicle templates",
-                               gameObject().name());
-        mWarnedNoVehicles = true;
-        return nullptr;
-    }
+    if (!hasVehicleTemplates(*tm)) return nullptr;
     const auto ground = groundBelow(world(), node.position());
     if (!ground) {
         warnNode(node, "stands over nothing: no vehicle is placed on it");
@@ -311,13 +308,7 @@ GameObject* CreateAI::CreateEnemyVehicles(PathNode& node) {
 GameObject* CreateAI::CreateEnemyVehicles_OnSide(GameObject& pos) {
     TrafficManager* tm = manager();
     if (!tm) return nullptr;
-    if (tm->vehicleTemplates.empty()) {
-        if (!mWarnedNoVehicles)
-            world().log().warn("CreateAI on '{}': the traffic manager has no vehicle templates",
-                               gameObject().name());
-        mWarnedNoVehicles = true;
-        return nullptr;
-    }
+    if (!hasVehicleTemplates(*tm)) return nullptr;
     GameObject* vehicle = world().templates().create(
         tm->vehicleTemplates.front(), pos.transform().position(), pos.transform().localRotation());
     if (!vehicle) return nullptr;

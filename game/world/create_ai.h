@@ -77,6 +77,8 @@ class CreateAI : public engine::Component {
     bool outsideView(const engine::physics::Collider& c) const;
     bool tagNear(const engine::Vec3& at, float radius, bool humans);
     bool limitsUsable(kits::vehicle::TrafficManager& tm, bool vehicles);
+    // The manager has vehicle templates; says so once when it has none.
+    bool hasVehicleTemplates(const kits::vehicle::TrafficManager& tm);
     // Logs `message` about `node` the first time only.
     void warnNode(const kits::vehicle::PathNode& node, const char* message);
 
