@@ -35,18 +35,7 @@ GpuCache::~GpuCache() {
     glDeleteBuffers(1, &mInstances);
 }
 
-const GpuMesh& GpuCache::mesh(const Mesh& mesh) {
-    auto it = mMeshes.find(mesh.id());
-    if (it != mMeshes.end()) return it->second;
-    GpuMesh g;
-    g.owner = mesh.weak_from_this();
-    g.indexCount = static_cast<int>(mesh.indices().size());
-    glGenVertexArrays(1, &g.vao);
-    glBindVertexArray(g.vao);
-    glGenBuffers(1, &g.vertexBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices().size() * sizeof(Vertex)),
-                 mesh.vertices().data(), GL_STATIC_DRAW);
+void pointAtVertices() {
     glEnableVertexAttribArray(kPosition);
     glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, position)));
@@ -59,6 +48,21 @@ const GpuMesh& GpuCache::mesh(const Mesh& mesh) {
     glEnableVertexAttribArray(kColour);
     glVertexAttribPointer(kColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, colour)));
+}
+
+const GpuMesh& GpuCache::mesh(const Mesh& mesh) {
+    auto it = mMeshes.find(mesh.id());
+    if (it != mMeshes.end()) return it->second;
+    GpuMesh g;
+    g.owner = mesh.weak_from_this();
+    g.indexCount = static_cast<int>(mesh.indices().size());
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices().size() * sizeof(Vertex)),
+                 mesh.vertices().data(), GL_STATIC_DRAW);
+    pointAtVertices();
     glGenBuffers(1, &g.indexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,

@@ -14,6 +14,10 @@ class Texture;
 
 namespace engine::render::detail {
 
+// Points the bound vertex array's position, normal, uv and colour slots at a buffer of
+// Vertex, the layout every surface shader reads.
+void pointAtVertices();
+
 struct GpuMesh {
     unsigned vao = 0;
     unsigned vertexBuffer = 0;

@@ -5,6 +5,7 @@
 #include "engine/anim/humanoid_rig.h"
 #include "engine/render/detail/attribute_slots.h"
 #include "engine/render/detail/gl.h"
+#include "engine/render/detail/gpu_cache.h"
 #include "engine/render/renderer.h"
 #include "engine/render/rig_renderer.h"
 
@@ -20,18 +21,7 @@ void SkinBuffer::init() {
     glBindVertexArray(mVao);
     glGenBuffers(1, &mBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
-    glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(kNormal);
-    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(kUv);
-    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
-    glEnableVertexAttribArray(kColour);
-    glVertexAttribPointer(kColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, colour)));
+    pointAtVertices();
     // The model matrix comes from the fixed attribute values set at each draw.
     for (GLuint c = 0; c < 4; ++c)
         glDisableVertexAttribArray(kModel + c);
